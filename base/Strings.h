@@ -1,0 +1,17 @@
+#pragma once
+// Small string helpers shared by the core. UTF-16 std::wstring inside.
+#include <string>
+#include <string_view>
+
+namespace brellin {
+
+// Only A-Z change; every other character, non-ASCII letters included, stays.
+std::wstring LowerAscii(std::wstring_view s);
+
+bool StartsWith(std::wstring_view s, std::wstring_view prefix);
+
+// Converters for file names and test output; the program itself keeps UTF-16.
+std::string ToUtf8(std::wstring_view s);
+std::wstring FromUtf8(std::string_view s);
+
+} // namespace brellin

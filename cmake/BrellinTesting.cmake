@@ -1,0 +1,25 @@
+# GoogleTest from the system's sources, built for whichever target we compile for.
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# brellin_add_test(NAME <name> SOURCES <files...> [LIBS <libs...>] [GUI])
+# One executable is one ctest test. GUI tests share the one virtual display of
+# the build tree, so they run one at a time.
+function(brellin_add_test)
+  cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${T_NAME} PRIVATE -Wall -Wextra)
+  # Cross-compiled, ctest starts it through CMAKE_CROSSCOMPILING_EMULATOR (Wine).
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  if(WIN32)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "wine" TIMEOUT 900)
+  else()
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "native" TIMEOUT 300)
+  endif()
+  if(T_GUI)
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK display LABELS "wine;gui")
+  endif()
+endfunction()

@@ -1,0 +1,143 @@
+#pragma once
+// Owners for Win32 handles. Usage:
+//   win::UniqueHKey key;  RegOpenKeyExW(root, path, 0, KEY_READ, key.put());
+//   win::UniqueGdiObject pen(CreatePen(PS_SOLID, 1, rgb));
+//   win::SelectObjectScope keep(dc, pen.get());   // re-selects the old object
+//   win::WindowDC dc(hwnd);                        // ReleaseDC with its window
+// Copy is deleted, move is allowed; get/put/reset/release as usual.
+#include <windows.h>
+
+#include <utility>
+
+namespace win {
+
+// Invalid() gives the value that means "no handle" (null for most kinds).
+template <typename Handle, auto Close, auto Invalid = [] { return Handle(); }>
+class UniqueHandle {
+public:
+    UniqueHandle() = default;
+    explicit UniqueHandle(Handle h) : m_h(h) {}
+    ~UniqueHandle() { reset(); }
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    UniqueHandle(UniqueHandle&& o) noexcept : m_h(o.release()) {}
+    UniqueHandle& operator=(UniqueHandle&& o) noexcept
+    {
+        if (this != &o)
+            reset(o.release());
+        return *this;
+    }
+
+    Handle get() const { return m_h; }
+    explicit operator bool() const { return m_h != Invalid(); }
+    // For out-parameters: frees what is held and hands out the slot.
+    Handle* put()
+    {
+        reset();
+        return &m_h;
+    }
+    Handle release() { return std::exchange(m_h, Invalid()); }
+    void reset(Handle h = Invalid())
+    {
+        if (m_h != Invalid())
+            Close(m_h);
+        m_h = h;
+    }
+
+private:
+    Handle m_h = Invalid();
+};
+
+namespace detail {
+inline void CloseHKey(HKEY h) { RegCloseKey(h); }
+inline void CloseKernel(HANDLE h) { CloseHandle(h); }
+inline void DeleteGdi(HGDIOBJ h) { DeleteObject(h); }
+inline void DeleteMemDC(HDC h) { DeleteDC(h); }
+inline void ReleaseLibrary(HMODULE h) { FreeLibrary(h); }
+inline void DestroyIconHandle(HICON h) { DestroyIcon(h); }
+inline void DestroyWindowHandle(HWND h) { DestroyWindow(h); }
+} // namespace detail
+
+using UniqueHKey = UniqueHandle<HKEY, detail::CloseHKey>;
+using UniqueKernelHandle = UniqueHandle<HANDLE, detail::CloseKernel>;
+using UniqueFile = UniqueHandle<HANDLE, detail::CloseKernel, [] { return INVALID_HANDLE_VALUE; }>;
+using UniqueGdiObject = UniqueHandle<HGDIOBJ, detail::DeleteGdi>;
+using UniqueFont = UniqueHandle<HFONT, detail::DeleteGdi>;
+using UniqueBitmap = UniqueHandle<HBITMAP, detail::DeleteGdi>;
+using UniqueBrush = UniqueHandle<HBRUSH, detail::DeleteGdi>;
+using UniquePen = UniqueHandle<HPEN, detail::DeleteGdi>;
+using UniqueMemDC = UniqueHandle<HDC, detail::DeleteMemDC>;
+using UniqueModule = UniqueHandle<HMODULE, detail::ReleaseLibrary>;
+using UniqueIcon = UniqueHandle<HICON, detail::DestroyIconHandle>;
+using UniqueWindow = UniqueHandle<HWND, detail::DestroyWindowHandle>;
+
+// GetDC/ReleaseDC: the DC remembers its window.
+class WindowDC {
+public:
+    explicit WindowDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetDC(hwnd)) {}
+    ~WindowDC()
+    {
+        if (m_dc)
+            ReleaseDC(m_hwnd, m_dc);
+    }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+    HDC get() const { return m_dc; }
+    explicit operator bool() const { return m_dc != nullptr; }
+
+private:
+    HWND m_hwnd;
+    HDC m_dc;
+};
+
+// BeginPaint/EndPaint with its PAINTSTRUCT.
+class PaintDC {
+public:
+    explicit PaintDC(HWND hwnd) : m_hwnd(hwnd) { m_dc = BeginPaint(hwnd, &m_ps); }
+    ~PaintDC() { EndPaint(m_hwnd, &m_ps); }
+    PaintDC(const PaintDC&) = delete;
+    PaintDC& operator=(const PaintDC&) = delete;
+    HDC get() const { return m_dc; }
+    const PAINTSTRUCT& ps() const { return m_ps; }
+
+private:
+    HWND m_hwnd;
+    PAINTSTRUCT m_ps{};
+    HDC m_dc = nullptr;
+};
+
+// SelectObject that puts the previous object back.
+class SelectObjectScope {
+public:
+    SelectObjectScope(HDC dc, HGDIOBJ obj) : m_dc(dc), m_old(obj ? SelectObject(dc, obj) : nullptr) {}
+    ~SelectObjectScope()
+    {
+        if (m_old)
+            SelectObject(m_dc, m_old);
+    }
+    SelectObjectScope(const SelectObjectScope&) = delete;
+    SelectObjectScope& operator=(const SelectObjectScope&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old;
+};
+
+// SaveDC/RestoreDC.
+class SavedDCState {
+public:
+    explicit SavedDCState(HDC dc) : m_dc(dc), m_state(SaveDC(dc)) {}
+    ~SavedDCState()
+    {
+        if (m_state)
+            RestoreDC(m_dc, m_state);
+    }
+    SavedDCState(const SavedDCState&) = delete;
+    SavedDCState& operator=(const SavedDCState&) = delete;
+
+private:
+    HDC m_dc;
+    int m_state;
+};
+
+} // namespace win
