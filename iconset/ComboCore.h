@@ -1,0 +1,152 @@
+#pragma once
+// What both self-drawn combo boxes share: the item list and its exact-match
+// lookups, the CB_* messages, the face (themed or classic), hot tracking, the
+// mouse and the wheel, and opening, choosing from and closing the drop-down.
+// A family (CAdvComboBoxMod, CAdvComboBox) adds its window class, its keys,
+// its focus and close handling, and the drop-down class it opens.
+//
+//   class MyCombo : public ComboCore {
+//       std::unique_ptr<DropWndCore> NewDropWnd() override;   // the family's pop-up
+//       bool PreTranslateMessage(MSG& msg) override;          // the family's keys
+//   };
+#include "win/Window.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Private messages between a combo and its drop-down.
+constexpr UINT WM_ACB_SELECTITEM = 0x401;      // wParam = row of the drop-down's list
+constexpr UINT WM_ACB_CLOSEDROPDOWN = 0x402;
+constexpr UINT WM_ACB_TAKECAPTURE = 0x403;     // to the pop-up, its list or its scroll bar
+constexpr UINT WM_ACB_RELEASECAPTURE = 0x404;
+constexpr UINT WM_ACB_TOGGLEDROPDOWN = 0x465;
+
+// Thrown by a combo's constructor when its window class cannot be registered
+// (the one error a combo raises).
+class ResourceException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One entry of a combo. A family may keep more per entry by deriving.
+struct ComboItem {
+    std::wstring text;
+
+    explicit ComboItem(std::wstring t = {}) : text(std::move(t)) {}
+    virtual ~ComboItem() = default;
+    virtual std::unique_ptr<ComboItem> Clone() const { return std::make_unique<ComboItem>(*this); }
+};
+using ComboItems = std::vector<std::unique_ptr<ComboItem>>;
+
+ComboItems CopyItems(const ComboItems& items);
+
+class DropWndCore;
+
+// Owner of a combo's font. (win::UniqueFont cannot be a member of a class that
+// several files see: its default lambda gives it internal linkage.)
+struct FontDeleter {
+    void operator()(HFONT font) const { DeleteObject(font); }
+};
+using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+class ComboCore : public win::Window {
+public:
+    ComboCore();
+    ~ComboCore() override;
+
+    // Appends an entry; the shown text and the selection stay. Returns its index.
+    int AddString(const std::wstring& text);
+    // -1 clears the selection; 0..count-1 selects and shows that entry; other
+    // indexes change nothing. Returns the index selected, or -1.
+    int SetCurSel(int index);
+    // The first entry equal to the shown text (not a stored index), or -1.
+    int GetCurSel() const;
+    // First index >= start (start -1 means 0) whose text equals text exactly
+    // (case-sensitive, no wrapping); -1 when none or start is past the end.
+    int FindStringExact(int start, const std::wstring& text) const;
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    // The entry's text; empty for an index outside the list.
+    std::wstring GetLBText(int index) const;
+    void GetLBText(int index, std::wstring& text) const { text = GetLBText(index); }
+    void ResetContent();
+
+    // Rows the drop-down shows at most; -1 means as many as there are entries.
+    void SetDropDownHeight(int items) { m_nMaxVisibleItems = items; }
+    int GetDropDownHeight() const { return m_nMaxVisibleItems; }
+    // The drop-down opens upwards when fewer rows than this fit below the combo.
+    int GetMinVisibleItems() const { return m_nMinVisibleItems; }
+
+    // The combo's own copy of its parent's font; the drop-down's list uses it.
+    virtual HFONT GetFont() const { return m_pFont.get(); }
+
+    const std::wstring& GetShownText() const { return m_text; }
+    bool IsDropped() const { return m_bDropped; }
+    // The open drop-down (null while closed) and whether hwnd is it or one of its children.
+    DropWndCore* GetDropWnd() const { return m_pDropWnd.get(); }
+    bool IsDropDownWindow(HWND hwnd) const;
+    const ComboItems& Items() const { return m_items; }
+
+    // Toggles the drop-down (WM_ACB_TOGGLEDROPDOWN) and repaints, as F4 does.
+    void ToggleDropDown();
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    // The family's entry type.
+    virtual std::unique_ptr<ComboItem> NewItem(const std::wstring& text) const;
+    // The family's drop-down window, not yet created.
+    virtual std::unique_ptr<DropWndCore> NewDropWnd() = 0;
+    // The window that receives the notifications and lends its font.
+    virtual HWND NotifyTarget() const { return GetParent(hwnd()); }
+    // Where the shown text is drawn, from the client rectangle and the button's
+    // left edge (before the button is inset).
+    virtual RECT TextRect(const RECT& client, int buttonLeft) const = 0;
+    // WM_ACB_CLOSEDROPDOWN while nothing is open.
+    virtual void OnCloseWhenClosed() {}
+    // Called by CloseDropDown before the window goes, with its screen rectangle.
+    virtual void OnDropDownClosing(const RECT&) {}
+
+    void Notify(WORD code);
+    void EnsureFont();
+    void Repaint();
+    void InvalidateButton();
+    void OpenDropDown();
+    void CloseDropDown();
+    void TakeChoice(int row);
+    // Moves the choice to entry index while closed; notifies when it changed.
+    void MoveChoiceTo(int index);
+    void SelectPrevious();
+    void SelectNext();
+    // Highlights a row of the open drop-down's list.
+    int SetListSel(int row);
+    int ListCurSel() const;
+
+    void OnPaint();
+    void OnMouseMove(POINT pt);
+    void OnHotTimer();
+    void OnLButtonDown(POINT pt);
+    void OnMouseWheel(int delta);
+
+    ComboItems m_items;
+    int m_curSel = -1;
+    std::wstring m_text;
+    std::unique_ptr<DropWndCore> m_pDropWnd;
+    bool m_bDropped = false;
+    bool m_bHasFocus = false;
+    bool m_bHot = false;
+    bool m_bTimerOn = false;
+    bool m_bSelectionMade = false;
+    int m_nWheelDelta = 0;
+    int m_nMinVisibleItems = 5;
+    int m_nMaxVisibleItems = -1;
+    OwnedFont m_pFont;
+    RECT m_rcCombo{};
+    RECT m_rcButton{};
+};
+
+// Registers a combo window class once per module (default procedure, arrow
+// cursor, COLOR_MENU + 1 background). Throws ResourceException when it fails.
+void RegisterComboClass(const wchar_t* className);

@@ -1,0 +1,136 @@
+#pragma once
+// The pop-up that a combo opens, shared by both combo families: an owner-drawn
+// list of the combo's entries, a vertical scroll bar beside it and a size grip
+// in the bottom-right corner. The three windows hand the mouse capture to one
+// another so that the pop-up follows the mouse everywhere while it is open.
+// A family adds its placement and resizing rules through the virtual hooks.
+#include "iconset/ComboCore.h"
+
+class DropListCore;
+class DropScrollBarCore;
+
+class DropWndCore : public win::Window {
+public:
+    // Takes a copy of the combo's entries.
+    explicit DropWndCore(ComboCore& owner);
+    ~DropWndCore() override;
+
+    // rc: the combo's left and right edges at its bottom edge, screen co-ordinates.
+    virtual bool Create(DWORD style, const RECT& rc, HWND parent, UINT id);
+    bool DestroyWindow() override;
+    bool PreTranslateMessage(MSG& msg) override;
+
+    ComboCore& Owner() const { return m_owner; }
+    const ComboItems& Entries() const { return m_entries; }
+    DropListCore* List() const { return m_list.get(); }
+    DropScrollBarCore* ScrollBar() const { return m_scrollBar.get(); }
+    const RECT& ListRect() const { return m_rcList; }
+    const RECT& ScrollRect() const { return m_rcScroll; }
+    const RECT& GripRect() const { return m_rcGrip; }
+    bool IsResizing() const { return m_bResizing; }
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    virtual std::unique_ptr<DropListCore> NewList() = 0;
+    virtual std::unique_ptr<DropScrollBarCore> NewScrollBar() = 0;
+    // Width of the frame drawn around the list and the scroll bar (0: none).
+    virtual int FrameWidth() const { return 0; }
+    // The pop-up's width before it is fitted into the screen, from the widest
+    // text + scroll bar + 8, the combo's width and the list's first width.
+    virtual int ChooseWidth(int textWidth, int comboWidth, int listWidth) const = 0;
+    // Called once the pop-up has its first size.
+    virtual void OnPlaced(const SIZE&) {}
+    // The window size for a resizing drag with the pointer at pt (client co-ordinates).
+    virtual SIZE ResizedSize(POINT pt) const = 0;
+    // A press inside the client area but outside the grip.
+    virtual void OnPressInside(POINT) {}
+    virtual void OnResizeEnd() {}
+
+    int RightOffset() const { return m_nRightOffset; }
+    int BottomOffset() const { return m_nBottomOffset; }
+
+private:
+    int OnCreate(const CREATESTRUCTW& cs);
+    void Place(const RECT& rc, int rowHeight);
+    void Layout(int cx, int cy);
+    void OnPaint();
+    void OnMouseMove(POINT pt);
+    void OnLButtonDown(POINT pt);
+    void HandCaptureTo(win::Window& taker, win::Window& other);
+
+    ComboCore& m_owner;
+    ComboItems m_entries;
+    std::unique_ptr<DropListCore> m_list;
+    std::unique_ptr<DropScrollBarCore> m_scrollBar;
+    RECT m_rcList{};
+    RECT m_rcScroll{};
+    RECT m_rcGrip{};
+    bool m_bResizing = false;
+    int m_nRightOffset = 0;
+    int m_nBottomOffset = 0;
+};
+
+class DropListCore : public win::Window {
+public:
+    DropListCore(ComboCore& combo, DropWndCore& dropWnd);
+    ~DropListCore() override;
+
+    bool Create(const RECT& rc, HWND parent, UINT id);
+    bool DestroyWindow() override;
+    void SetScrollBar(DropScrollBarCore* scrollBar) { m_scrollBar = scrollBar; }
+
+    // Adds the rows in order, each with a copy of its entry as item data.
+    void AddEntries(const ComboItems& entries);
+    // Highlights row; keeps the scroll bar at the top index. The list's answer, -1 on failure.
+    int SetListSel(int row);
+    int GetCurSel() const;
+    int GetTopIndex() const;
+    int GetCount() const;
+    int GetItemHeight() const;
+    // Scrolls so that row is at the top; remembers it and moves the scroll bar there.
+    void ScrollTo(int top);
+    // After the list scrolled by itself: remember the top index and move the scroll bar.
+    void SyncScrollBar();
+    int VisibleRows() const;
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool OnReflectedMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+    virtual void DrawItem(const DRAWITEMSTRUCT& dis);
+
+private:
+    void OnMouseMove(POINT pt);
+    void OnLButtonUp(POINT pt);
+    bool IsInClient(POINT pt) const;
+
+    ComboCore& m_combo;
+    DropWndCore& m_dropWnd;
+    DropScrollBarCore* m_scrollBar = nullptr;
+    int m_nLastTopIndex = 0;
+    std::vector<std::unique_ptr<ComboItem>> m_rowData;
+};
+
+class DropScrollBarCore : public win::Window {
+public:
+    DropScrollBarCore(ComboCore& combo, DropWndCore& dropWnd);
+
+    bool Create(const RECT& rc, HWND parent, UINT id);
+    void SetListBox(DropListCore* list) { m_list = list; }
+    void SetPosition(int pos);
+    // Range 0..rows-1, the page and position 0; shown.
+    void Setup(int rows, int page);
+    void SetPage(int page);
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    bool OnReflectedMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+private:
+    void OnScroll(int code);
+    void ReturnCaptureIfOutside(POINT pt);
+
+    ComboCore& m_combo;
+    DropWndCore& m_dropWnd;
+    DropListCore* m_list = nullptr;
+};
