@@ -1,0 +1,28 @@
+#pragma once
+// Off-screen drawing over a target DC, for flicker-free painting:
+//   CMemDC mem(paintDc);        // same coordinates as paintDc, its clip box only
+//   FillRect(mem.get(), ...);   // draw
+//   // leaving the scope copies the clip box back in one BitBlt
+#include <windows.h>
+
+class CMemDC {
+public:
+    explicit CMemDC(HDC target);
+    ~CMemDC();
+    CMemDC(const CMemDC&) = delete;
+    CMemDC& operator=(const CMemDC&) = delete;
+
+    // The memory DC, or the target itself when no memory DC could be made.
+    HDC get() const { return m_memory ? m_memory : m_target; }
+    const RECT& Area() const { return m_area; }
+
+private:
+    void Free();
+
+    HDC m_target;
+    RECT m_area{};
+    // Owned here (this class is the owner of both).
+    HDC m_memory = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_oldBitmap = nullptr;
+};

@@ -1,0 +1,187 @@
+// How the format list paints: every cell through custom draw, the bands
+// around the rows in the background erase, and the empty-list text.
+#include "listctrl/XListCtrl.h"
+#include "win/Handles.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr COLORREF kCheckboxFrame = RGB(51, 102, 153);
+constexpr COLORREF kCheckMark = RGB(51, 153, 51);
+constexpr wchar_t kEmptyListText[] = L"There are no items to show in this view.";
+
+void FillSolid(HDC dc, const RECT& rc, COLORREF color)
+{
+    if (rc.right <= rc.left || rc.bottom <= rc.top)
+        return;
+    win::UniqueBrush brush(CreateSolidBrush(color));
+    FillRect(dc, &rc, brush.get());
+}
+
+// The tick: seven strokes of three pixels, from the box's top-left corner.
+void DrawCheckMark(HDC dc, int left, int top)
+{
+    static constexpr POINT kStrokes[] = {{9, 3}, {8, 4}, {7, 5}, {6, 6}, {5, 7}, {4, 6}, {3, 5}};
+    win::UniquePen pen(CreatePen(PS_SOLID, 1, kCheckMark));
+    win::SelectObjectScope keep(dc, pen.get());
+    for (const POINT& stroke : kStrokes) {
+        MoveToEx(dc, left + stroke.x, top + stroke.y, nullptr);
+        LineTo(dc, left + stroke.x, top + stroke.y + 3);
+    }
+}
+
+} // namespace
+
+LRESULT CXListCtrl::OnCustomDraw(NMLVCUSTOMDRAW& draw)
+{
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        return CDRF_NOTIFYSUBITEMDRAW;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+        break;
+    default:
+        return CDRF_DODEFAULT;
+    }
+    const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+    const int column = draw.iSubItem;
+    CellArray* cells = CellArray::FromItemData(draw.nmcd.lItemlParam);
+    const CellData* cell = cells ? cells->At(column) : nullptr;
+    COLORREF background = cell ? cell->crBackground : Color(kWindow);
+    COLORREF text = cell ? cell->crText : Color(kWindowText);
+    draw.clrText = text;
+    draw.clrTextBk = background;
+
+    RECT rc{};
+    GetSubItemRect(row, column, LVIR_BOUNDS, rc);
+    if (cell && cell->nCheckedState != -1)
+        DrawCheckbox(row, column, draw.nmcd.hdc, text, background, rc, cells);
+    else
+        DrawText(row, column, draw.nmcd.hdc, text, background, rc, cells);
+    return CDRF_SKIPDEFAULT;
+}
+
+void CXListCtrl::GetDrawColors(int nItem, int nSubItem, COLORREF& crText, COLORREF& crBackground) const
+{
+    if (!(Send(LVM_GETITEMSTATE, nItem, LVIS_SELECTED) & LVIS_SELECTED))
+        return;
+    const bool fullRow = Send(LVM_GETEXTENDEDLISTVIEWSTYLE) & LVS_EX_FULLROWSELECT;
+    if (!fullRow && nSubItem != 0)
+        return;
+    if (GetFocus() == hwnd()) {
+        crText = Color(kHighlightText);
+        crBackground = Color(kHighlight);
+    } else if (GetWindowLongW(hwnd(), GWL_STYLE) & LVS_SHOWSELALWAYS) {
+        crText = Color(kWindowText);
+        crBackground = Color(kBtnFace);
+    }
+}
+
+void CXListCtrl::DrawCheckbox(int nItem, int nSubItem, HDC dc, COLORREF crText, COLORREF crBackground,
+                              const RECT& rect, CellArray* cells)
+{
+    if (IsRectEmpty(&rect))
+        return;
+    GetDrawColors(nItem, nSubItem, crText, crBackground);
+    win::SavedDCState keep(dc);
+    FillSolid(dc, rect, crBackground);
+
+    const int side = rect.bottom - rect.top - 1;
+    const std::wstring text = GetItemText(nItem, nSubItem);
+    RECT box{rect.left + 9, rect.top, 0, rect.bottom - 1};
+    if (text.empty())
+        box.left = rect.left + (rect.right - rect.left) / 2 - side / 2 - 1;
+    box.right = box.left + side;
+    FillSolid(dc, box, Color(kWindow));
+    win::UniqueBrush frame(CreateSolidBrush(kCheckboxFrame));
+    FrameRect(dc, &box, frame.get());
+
+    const CellData* cell = cells ? cells->At(nSubItem) : nullptr;
+    if (cell && cell->nCheckedState == 1)
+        DrawCheckMark(dc, box.left, box.top);
+
+    if (!text.empty()) {
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, crText);
+        RECT textRect = rect;
+        textRect.left = box.right + 4;
+        ::DrawTextW(dc, text.c_str(), -1, &textRect,
+                    DT_SINGLELINE | DT_VCENTER | (m_bUseEllipsis ? DT_END_ELLIPSIS : 0));
+    }
+}
+
+void CXListCtrl::DrawText(int nItem, int nSubItem, HDC dc, COLORREF crText, COLORREF crBackground,
+                          const RECT& rect, CellArray*)
+{
+    if (IsRectEmpty(&rect))
+        return;
+    GetDrawColors(nItem, nSubItem, crText, crBackground);
+    win::SavedDCState keep(dc);
+    FillSolid(dc, rect, crBackground);
+    const std::wstring text = GetItemText(nItem, nSubItem);
+    if (text.empty())
+        return;
+
+    UINT format = DT_SINGLELINE | DT_VCENTER | (m_bUseEllipsis ? DT_END_ELLIPSIS : 0);
+    HDITEMW column{};
+    column.mask = HDI_FORMAT;
+    HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+    if (header && SendMessageW(header, HDM_GETITEMW, nSubItem, reinterpret_cast<LPARAM>(&column))) {
+        const int justify = column.fmt & HDF_JUSTIFYMASK;
+        if (justify == HDF_CENTER)
+            format |= DT_CENTER;
+        else if (justify != 0)
+            format |= DT_RIGHT;
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, crText);
+    SetBkColor(dc, crBackground);
+    RECT textRect = rect;
+    textRect.left += m_nPadding;
+    textRect.right -= m_nPadding;
+    ::DrawTextW(dc, text.c_str(), -1, &textRect, format);
+}
+
+void CXListCtrl::OnPaint()
+{
+    Default();
+    if (GetItemCount() != 0)
+        return;
+    win::WindowDC dc(hwnd());
+    win::SavedDCState keep(dc.get());
+    RECT rc;
+    GetWindowRect(hwnd(), &rc);
+    MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&rc), 2);
+    if (HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER))) {
+        RECT item{};
+        SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+        rc.top += item.bottom;
+    }
+    rc.top += 10;
+    FillSolid(dc.get(), rc, Color(kWindow));
+    SetTextColor(dc.get(), Color(kWindowText));
+    SetBkColor(dc.get(), Color(kWindow));
+    SelectObject(dc.get(), GetStockObject(ANSI_VAR_FONT));
+    ::DrawTextW(dc.get(), kEmptyListText, -1, &rc, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+}
+
+LRESULT CXListCtrl::OnEraseBkgnd(HDC dc)
+{
+    const int count = GetItemCount();
+    RECT clip;
+    if (count == 0 || GetClipBox(dc, &clip) == ERROR)
+        return Default();
+    const int first = static_cast<int>(Send(LVM_GETTOPINDEX));
+    const int last = std::min(first + static_cast<int>(Send(LVM_GETCOUNTPERPAGE)), count - 1);
+    RECT firstRow{LVIR_BOUNDS, 0, 0, 0};
+    RECT lastRow{LVIR_BOUNDS, 0, 0, 0};
+    Send(LVM_GETITEMRECT, first, reinterpret_cast<LPARAM>(&firstRow));
+    Send(LVM_GETITEMRECT, last, reinterpret_cast<LPARAM>(&lastRow));
+    // The rows themselves are painted by the cell painters.
+    FillSolid(dc, RECT{clip.left, clip.top, clip.right, firstRow.top}, Color(kWindow));
+    FillSolid(dc, RECT{clip.left, lastRow.bottom, clip.right, clip.bottom}, Color(kWindow));
+    FillSolid(dc, RECT{firstRow.right, firstRow.top, clip.right, lastRow.bottom}, Color(kWindow));
+    return TRUE;
+}
