@@ -1,6 +1,36 @@
 #include "iconset/ComboCore.h"
 
 #include "iconset/DropCore.h"
+#include "iconset/ThemeLibrary.h"
+#include "win/Handles.h"
+
+#include <windowsx.h>
+
+namespace {
+constexpr UINT_PTR kHotTimer = 1;
+constexpr int kWheelNotch = 120;
+constexpr int kWheelRows = 3;
+
+// A two-colour 3-D frame one pixel wide, light source at the top left.
+void Draw3dRect(HDC dc, const RECT& rc, COLORREF topLeft, COLORREF bottomRight)
+{
+    auto fill = [dc](int x, int y, int cx, int cy, COLORREF c) {
+        SetBkColor(dc, c);
+        const RECT r{x, y, x + cx, y + cy};
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &r, nullptr, 0, nullptr);
+    };
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    fill(rc.left, rc.top, cx - 1, 1, topLeft);
+    fill(rc.left, rc.top, 1, cy - 1, topLeft);
+    fill(rc.right - 1, rc.top, 1, cy, bottomRight);
+    fill(rc.left, rc.bottom - 1, cx, 1, bottomRight);
+}
+
+void FillSysColor(HDC dc, const RECT& rc, int index)
+{
+    FillRect(dc, &rc, GetSysColorBrush(index));
+}
+} // namespace
 
 ComboItems CopyItems(const ComboItems& items)
 {
@@ -11,8 +41,32 @@ ComboItems CopyItems(const ComboItems& items)
     return copy;
 }
 
+void RegisterComboClass(const wchar_t* className)
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    if (GetClassInfoW(instance, className, &wc))
+        return;
+    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
+    wc.lpszClassName = className;
+    if (!RegisterClassW(&wc))
+        throw ResourceException("cannot register a combo box window class");
+}
+
 ComboCore::ComboCore() = default;
-ComboCore::~ComboCore() = default;
+
+ComboCore::~ComboCore()
+{
+    // A window still open is destroyed while this object can answer its messages.
+    if (hwnd())
+        DestroyWindow();
+}
+
+// ---- entries ---------------------------------------------------------------
 
 std::unique_ptr<ComboItem> ComboCore::NewItem(const std::wstring& text) const
 {
@@ -25,8 +79,30 @@ int ComboCore::AddString(const std::wstring& text)
     return GetCount() - 1;
 }
 
-int ComboCore::SetCurSel(int) { return -1; }
-int ComboCore::GetCurSel() const { return FindStringExact(-1, m_text); }
+int ComboCore::SetCurSel(int index)
+{
+    if (index == -1) {
+        m_curSel = -1;
+        m_text.clear();
+        Repaint();
+        return -1;
+    }
+    if (GetCount() == 0) {
+        OnSetCurSelWhileEmpty(index);
+        return -1;
+    }
+    if (index < 0 || index >= GetCount())
+        return -1;
+    m_curSel = index;
+    m_text = m_items[index]->text;
+    Repaint();
+    return index;
+}
+
+int ComboCore::GetCurSel() const
+{
+    return FindStringExact(-1, m_text);
+}
 
 int ComboCore::FindStringExact(int start, const std::wstring& text) const
 {
@@ -44,9 +120,388 @@ std::wstring ComboCore::GetLBText(int index) const
     return index >= 0 && index < GetCount() ? m_items[index]->text : std::wstring();
 }
 
-void ComboCore::ResetContent() {}
-bool ComboCore::IsDropDownWindow(HWND) const { return false; }
-void ComboCore::ToggleDropDown() {}
-LRESULT ComboCore::WindowProc(UINT msg, WPARAM wp, LPARAM lp) { return DefProc(msg, wp, lp); }
+void ComboCore::ResetContent()
+{
+    m_items.clear();
+    m_text.clear();
+    if (hwnd())
+        SetWindowTextW(hwnd(), L"");
+    m_curSel = -1;
+    Repaint();
+}
 
-void RegisterComboClass(const wchar_t*) {}
+bool ComboCore::IsDropDownWindow(HWND window) const
+{
+    if (!m_pDropWnd || !m_pDropWnd->hwnd() || !window)
+        return false;
+    return window == m_pDropWnd->hwnd() || IsChild(m_pDropWnd->hwnd(), window);
+}
+
+// ---- helpers ---------------------------------------------------------------
+
+void ComboCore::Notify(WORD code)
+{
+    if (!hwnd())
+        return;
+    HWND target = NotifyTarget();
+    if (target)
+        SendMessageW(target, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(hwnd()), code), reinterpret_cast<LPARAM>(hwnd()));
+}
+
+void ComboCore::EnsureFont()
+{
+    if (m_pFont || !hwnd())
+        return;
+    HWND from = NotifyTarget();
+    auto parentFont = from ? reinterpret_cast<HFONT>(SendMessageW(from, WM_GETFONT, 0, 0)) : nullptr;
+    LOGFONTW lf{};
+    if (!parentFont || !GetObjectW(parentFont, sizeof(lf), &lf))
+        return;
+    m_pFont.reset(CreateFontIndirectW(&lf));
+    Send(WM_SETFONT, reinterpret_cast<WPARAM>(m_pFont.get()), FALSE);
+}
+
+void ComboCore::Repaint()
+{
+    if (hwnd())
+        InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+void ComboCore::InvalidateButton()
+{
+    if (hwnd())
+        InvalidateRect(hwnd(), &m_rcButton, FALSE);
+}
+
+// ---- drop-down -------------------------------------------------------------
+
+void ComboCore::ToggleDropDown()
+{
+    Send(WM_ACB_TOGGLEDROPDOWN);
+    Repaint();
+}
+
+void ComboCore::OpenDropDown()
+{
+    if (!m_pDropWnd) {
+        BeforeOpen();
+        m_pDropWnd = NewDropWnd();
+        RECT rc{};
+        GetWindowRect(hwnd(), &rc);
+        rc.top = rc.bottom;
+        RECT work{};
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        if (rc.bottom >= work.bottom)
+            rc.top = rc.bottom = work.bottom;
+        if (!m_pDropWnd->Create(WS_CHILD | WS_BORDER | 0x1001, rc, GetDesktopWindow(), 6)) {
+            m_pDropWnd.reset();
+            return;
+        }
+        SetListSel(m_curSel);
+        m_pDropWnd->Send(WM_SETFONT, reinterpret_cast<WPARAM>(m_pFont.get()), FALSE);
+        Notify(CBN_DROPDOWN);
+    }
+    if (m_pDropWnd && m_pDropWnd->hwnd())
+        ShowWindow(m_pDropWnd->hwnd(), SW_SHOW);
+    m_bDropped = true;
+}
+
+void ComboCore::CloseDropDown()
+{
+    if (!m_pDropWnd)
+        return;
+    RECT rc{};
+    GetWindowRect(m_pDropWnd->hwnd(), &rc);
+    OnDropDownClosing(rc);
+    ShowWindow(m_pDropWnd->hwnd(), SW_HIDE);
+    m_bDropped = false;
+    m_pDropWnd->DestroyWindow();
+    m_pDropWnd.reset();
+    InvalidateButton();
+    if (m_bSelectionMade)
+        m_bSelectionMade = false;
+    else
+        Notify(CBN_SELENDCANCEL);
+    Notify(CBN_CLOSEUP);
+}
+
+void ComboCore::DiscardDropDown()
+{
+    if (!m_pDropWnd)
+        return;
+    if (m_pDropWnd->hwnd())
+        ShowWindow(m_pDropWnd->hwnd(), SW_HIDE);
+    m_pDropWnd->DestroyWindow();
+    m_pDropWnd.reset();
+    m_bDropped = false;
+}
+
+void ComboCore::TakeChoice(int row)
+{
+    if (!m_pDropWnd || row < 0 || row >= static_cast<int>(m_pDropWnd->Entries().size()))
+        return;
+    m_text = m_pDropWnd->Entries()[row]->text;
+    m_curSel = FindStringExact(-1, m_text);
+    SetWindowTextW(hwnd(), m_text.c_str());
+    m_bSelectionMade = true;
+    Notify(CBN_SELENDOK);
+    Repaint();
+    CloseDropDown();
+    InvalidateButton();
+    Notify(CBN_SELCHANGE);
+}
+
+int ComboCore::SetListSel(int row)
+{
+    DropListCore* list = m_pDropWnd ? m_pDropWnd->List() : nullptr;
+    return list ? list->SetListSel(row) : -1;
+}
+
+int ComboCore::ListCurSel() const
+{
+    DropListCore* list = m_pDropWnd ? m_pDropWnd->List() : nullptr;
+    return list ? list->GetCurSel() : -1;
+}
+
+void ComboCore::MoveChoiceTo(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    const bool changed = index != m_curSel;
+    m_curSel = index;
+    m_text = m_items[index]->text;
+    Repaint();
+    if (changed) {
+        Notify(CBN_SELENDOK);
+        Notify(CBN_SELCHANGE);
+    }
+}
+
+void ComboCore::SelectPrevious()
+{
+    if (m_bDropped && m_pDropWnd) {
+        const int row = ListCurSel();
+        if (row > 0)
+            SetListSel(row - 1);
+        return;
+    }
+    const int current = CurrentForMove();
+    if (current >= 0 && current < GetCount() && current > 0)
+        MoveChoiceTo(current - 1);
+}
+
+void ComboCore::SelectNext()
+{
+    if (m_bDropped && m_pDropWnd) {
+        const int row = ListCurSel();
+        if (row + 1 < static_cast<int>(m_pDropWnd->Entries().size()))
+            SetListSel(row + 1);
+        return;
+    }
+    const int current = CurrentForMove();
+    if (current >= 0 && current + 1 < GetCount())
+        MoveChoiceTo(current + 1);
+}
+
+// ---- messages --------------------------------------------------------------
+
+void ComboCore::OnPaint()
+{
+    win::PaintDC paint(hwnd());
+    HDC dc = paint.get();
+    BeforePaint();
+
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    m_rcButton = client;
+    m_rcButton.left = client.right - GetSystemMetrics(SM_CXHSCROLL);
+    const int buttonLeft = m_rcButton.left;
+    FillSysColor(dc, client, COLOR_WINDOW);
+
+    const UINT classicState = DFCS_SCROLLDOWN | (m_bDropped ? DFCS_PUSHED | DFCS_FLAT : 0);
+    ThemeLibrary& themes = Themes();
+    HTHEME theme = themes.IsThemed() ? themes.OpenThemeData(hwnd(), L"COMBOBOX") : nullptr;
+    if (theme) {
+        const int state = m_bDropped ? 3 /*CBXS_PRESSED*/ : m_bHot ? 2 /*CBXS_HOT*/ : 1 /*CBXS_NORMAL*/;
+        COLORREF border = RGB(0, 0, 0);
+        if (FAILED(themes.GetThemeColor(theme, 1, 1, 3801 /*TMT_BORDERCOLOR*/, &border)))
+            border = RGB(0, 0, 0);
+        win::UniquePen pen(CreatePen(PS_SOLID, 0, border));
+        {
+            win::SelectObjectScope usePen(dc, pen.get());
+            win::SelectObjectScope useBrush(dc, GetStockObject(WHITE_BRUSH));
+            Rectangle(dc, client.left, client.top, client.right, client.bottom);
+        }
+        m_rcButton.top += 1;
+        m_rcButton.right -= 1;
+        m_rcButton.bottom -= 1;
+        m_rcButton.left -= 1;
+        themes.DrawThemeBackground(theme, dc, 1 /*CP_DROPDOWNBUTTON*/, state, &m_rcButton, nullptr);
+        themes.CloseThemeData(theme);
+    } else {
+        RECT frame = client;
+        Draw3dRect(dc, frame, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));
+        InflateRect(&frame, -1, -1);
+        Draw3dRect(dc, frame, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DLIGHT));
+        m_rcButton.top += 2;
+        m_rcButton.right -= 2;
+        m_rcButton.bottom -= 2;
+        m_rcButton.left -= 2;
+        DrawFrameControl(dc, &m_rcButton, DFC_SCROLL, classicState);
+    }
+
+    const RECT text = TextRect(client, buttonLeft);
+    const bool highlighted = m_bHasFocus && !m_bDropped;
+    SetBkMode(dc, TRANSPARENT);
+    win::SelectObjectScope useFont(dc, GetFont());
+    FillSysColor(dc, text, highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+    SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+    RECT draw = text;
+    DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &draw, DT_SINGLELINE | DT_VCENTER);
+}
+
+void ComboCore::OnMouseMove(POINT pt)
+{
+    GetClientRect(hwnd(), &m_rcCombo);
+    const bool hot = PtInRect(&m_rcCombo, pt) != FALSE;
+    if (hot == m_bHot)
+        return;
+    m_bHot = hot;
+    if (!m_bTimerOn) {
+        SetTimer(hwnd(), kHotTimer, 50, nullptr);
+        m_bTimerOn = true;
+    }
+    InvalidateButton();
+}
+
+void ComboCore::OnHotTimer()
+{
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(hwnd(), &pt);
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    if (PtInRect(&client, pt))
+        return;
+    KillTimer(hwnd(), kHotTimer);
+    m_bTimerOn = false;
+    const bool wasHot = m_bHot;
+    m_bHot = false;
+    if (wasHot)
+        InvalidateButton();
+}
+
+void ComboCore::OnLButtonDown(POINT pt)
+{
+    if (GetFocus() != hwnd())
+        SetFocus(hwnd());
+    RECT client{};
+    GetClientRect(hwnd(), &client);
+    if (PtInRect(&client, pt))
+        ToggleDropDown();
+}
+
+void ComboCore::OnMouseWheel(int delta)
+{
+    m_nWheelDelta += delta;
+    int step = 0;
+    if (m_nWheelDelta >= kWheelNotch)
+        step = -1;
+    else if (m_nWheelDelta <= -kWheelNotch)
+        step = 1;
+    if (step == 0)
+        return;
+    m_nWheelDelta = 0;
+    DropListCore* list = m_bDropped && m_pDropWnd ? m_pDropWnd->List() : nullptr;
+    if (!list) {
+        step < 0 ? SelectPrevious() : SelectNext();
+        return;
+    }
+    int top = list->GetTopIndex() + step * kWheelRows;
+    if (top < 0)
+        top = 0;
+    if (top > list->GetCount())
+        top = list->GetCount();
+    list->ScrollTo(top);
+}
+
+LRESULT ComboCore::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(GetFont());
+    case WM_MOUSEMOVE:
+        OnMouseMove({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return Default();
+    case WM_TIMER:
+        if (wp == kHotTimer) {
+            OnHotTimer();
+            return 0;
+        }
+        break;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown({GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+        return Default();
+    case WM_MOUSEWHEEL:
+        OnMouseWheel(GET_WHEEL_DELTA_WPARAM(wp));
+        return 1;
+    case CB_ADDSTRING:
+        return AddString(lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
+    case CB_SETCURSEL:
+        return SetCurSel(static_cast<int>(wp));
+    case CB_GETCURSEL:
+        return GetCurSel();
+    case CB_SELECTSTRING:
+        return SetCurSel(FindStringExact(static_cast<int>(wp), lp ? reinterpret_cast<const wchar_t*>(lp) : L""));
+    case CB_FINDSTRINGEXACT:
+        return FindStringExact(static_cast<int>(wp), lp ? reinterpret_cast<const wchar_t*>(lp) : L"");
+    case CB_GETCOUNT:
+        return GetCount();
+    case CB_RESETCONTENT:
+        ResetContent();
+        return 0;
+    case CB_GETLBTEXT:
+    case CB_GETLBTEXTLEN: {
+        const int index = static_cast<int>(wp);
+        if (index < 0 || index >= GetCount())
+            return CB_ERR;
+        const std::wstring& text = m_items[index]->text;
+        if (msg == CB_GETLBTEXT && lp)
+            std::copy(text.c_str(), text.c_str() + text.size() + 1, reinterpret_cast<wchar_t*>(lp));
+        return static_cast<LRESULT>(text.size()) + 1;
+    }
+    case CB_GETTOPINDEX:
+        return m_pDropWnd && m_pDropWnd->List() ? m_pDropWnd->List()->GetTopIndex() : -1;
+    case CB_SETTOPINDEX:
+        return m_pDropWnd && m_pDropWnd->List() ? m_pDropWnd->List()->Send(LB_SETTOPINDEX, wp) : -1;
+    case WM_ACB_SELECTITEM:
+        TakeChoice(static_cast<int>(wp));
+        return 1;
+    case WM_ACB_CLOSEDROPDOWN:
+        if (m_pDropWnd)
+            CloseDropDown();
+        else
+            OnCloseWhenClosed();
+        return 1;
+    case WM_ACB_TOGGLEDROPDOWN:
+        if (m_pDropWnd)
+            CloseDropDown();
+        else
+            OpenDropDown();
+        return 1;
+    case WM_DESTROY:
+        if (m_bTimerOn) {
+            KillTimer(hwnd(), kHotTimer);
+            m_bTimerOn = false;
+        }
+        DiscardDropDown();
+        break;
+    case WM_NCDESTROY:
+        m_pFont.reset();
+        break;
+    }
+    return Default();
+}

@@ -108,6 +108,14 @@ protected:
     virtual void OnCloseWhenClosed() {}
     // Called by CloseDropDown before the window goes, with its screen rectangle.
     virtual void OnDropDownClosing(const RECT&) {}
+    // SetCurSel with an index other than -1 while the list is empty.
+    virtual void OnSetCurSelWhileEmpty(int) {}
+    // Just before a drop-down is created.
+    virtual void BeforeOpen() {}
+    // At the start of every paint.
+    virtual void BeforePaint() {}
+    // The entry that Up/Down and the wheel move from while closed; -1: they do nothing.
+    virtual int CurrentForMove() const { return m_curSel; }
 
     void Notify(WORD code);
     void EnsureFont();
@@ -115,6 +123,8 @@ protected:
     void InvalidateButton();
     void OpenDropDown();
     void CloseDropDown();
+    // Closes without notifications (the combo itself is going).
+    void DiscardDropDown();
     void TakeChoice(int row);
     // Moves the choice to entry index while closed; notifies when it changed.
     void MoveChoiceTo(int index);

@@ -9,6 +9,21 @@
 class DropListCore;
 class DropScrollBarCore;
 
+// Where a drop-down goes vertically. x, y: the combo's left and bottom edges;
+// rows: entries; maxRows -1: no cap; screen in pixels.
+struct DropVertical {
+    int top;
+    int height;
+};
+DropVertical PlaceDropVertically(int y, int comboHeight, int rowHeight, int rows, int minRows, int maxRows,
+                                 int screenHeight, int scrollArrowHeight);
+// Fits a drop-down of the given width into the screen horizontally.
+struct DropHorizontal {
+    int left;
+    int width;
+};
+DropHorizontal PlaceDropHorizontally(int x, int width, int screenWidth);
+
 class DropWndCore : public win::Window {
 public:
     // Takes a copy of the combo's entries.
@@ -34,8 +49,8 @@ protected:
 
     virtual std::unique_ptr<DropListCore> NewList() = 0;
     virtual std::unique_ptr<DropScrollBarCore> NewScrollBar() = 0;
-    // Width of the frame drawn around the list and the scroll bar (0: none).
-    virtual int FrameWidth() const { return 0; }
+    // System colour of the one-pixel frame, -1 for the system's border.
+    virtual int FrameColorIndex() const { return -1; }
     // The pop-up's width before it is fitted into the screen, from the widest
     // text + scroll bar + 8, the combo's width and the list's first width.
     virtual int ChooseWidth(int textWidth, int comboWidth, int listWidth) const = 0;
@@ -43,8 +58,8 @@ protected:
     virtual void OnPlaced(const SIZE&) {}
     // The window size for a resizing drag with the pointer at pt (client co-ordinates).
     virtual SIZE ResizedSize(POINT pt) const = 0;
-    // A press inside the client area but outside the grip.
-    virtual void OnPressInside(POINT) {}
+    // A press inside the client area but outside the grip (wp, lp of WM_LBUTTONDOWN).
+    virtual void OnPressInside(WPARAM, LPARAM) {}
     virtual void OnResizeEnd() {}
 
     int RightOffset() const { return m_nRightOffset; }
@@ -52,12 +67,12 @@ protected:
 
 private:
     int OnCreate(const CREATESTRUCTW& cs);
-    void Place(const RECT& rc, int rowHeight);
+    int WidestText() const;
     void Layout(int cx, int cy);
     void OnPaint();
+    void PaintFrame();
     void OnMouseMove(POINT pt);
-    void OnLButtonDown(POINT pt);
-    void HandCaptureTo(win::Window& taker, win::Window& other);
+    void OnLButtonDown(WPARAM wp, LPARAM lp);
 
     ComboCore& m_owner;
     ComboItems m_entries;
@@ -100,9 +115,9 @@ protected:
     virtual void DrawItem(const DRAWITEMSTRUCT& dis);
 
 private:
-    void OnMouseMove(POINT pt);
+    void HotTrack(POINT pt);
     void OnLButtonUp(POINT pt);
-    bool IsInClient(POINT pt) const;
+    void ReturnCaptureIfOutside(POINT pt);
 
     ComboCore& m_combo;
     DropWndCore& m_dropWnd;
@@ -128,7 +143,6 @@ protected:
 
 private:
     void OnScroll(int code);
-    void ReturnCaptureIfOutside(POINT pt);
 
     ComboCore& m_combo;
     DropWndCore& m_dropWnd;

@@ -55,6 +55,9 @@ protected:
     RECT TextRect(const RECT& client, int buttonLeft) const override;
     void OnCloseWhenClosed() override;
     void OnDropDownClosing(const RECT& rc) override;
+    void OnSetCurSelWhileEmpty(int index) override;
+    void BeforeOpen() override;
+    int CurrentForMove() const override;
 
 private:
     bool OnKeyDown(UINT key);

@@ -1,0 +1,47 @@
+#pragma once
+// The icon-set chooser (control 1151): a self-drawn drop-list combo of window
+// class "AdvComboBoxCtrl" that the dialog manager creates from the template.
+// Usage:
+//   CAdvComboBoxMod m_iconSetCombo;                 // before the dialog: registers the class
+//   m_iconSetCombo.Attach(GetDlgItem(dlg, 1151));   // in OnInitDialog, then AddString...
+//   DDX_AdvComboText(dx, m_iconSetText);            // in DoDataExchange
+// Use this class's Attach (not DDX_Control): it also takes the entries from a
+// string resource of the control's id and copies the dialog's font.
+#include "iconset/ComboCore.h"
+#include "win/Dialog.h"
+
+constexpr int kIconSetComboId = 1151;
+
+class CAdvComboBoxMod : public ComboCore {
+public:
+    // Throws ResourceException when "AdvComboBoxCtrl" cannot be registered.
+    CAdvComboBoxMod();
+    ~CAdvComboBoxMod() override;
+
+    static constexpr const wchar_t* kClassName = L"AdvComboBoxCtrl";
+    static void RegisterWindowClass();
+
+    // Subclasses the window the dialog manager created, then prepares it.
+    bool Attach(HWND hwnd);
+    // Creation without a template.
+    virtual bool Create(DWORD style, const RECT& rc, HWND parent, UINT id);
+
+    bool PreTranslateMessage(MSG& msg) override;
+
+    // The loading half of the data exchange: the shown text, without a repaint.
+    void SetShownTextQuietly(const std::wstring& text) { m_text = text; }
+
+protected:
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    std::unique_ptr<DropWndCore> NewDropWnd() override;
+    RECT TextRect(const RECT& client, int buttonLeft) const override;
+    void BeforePaint() override;
+
+private:
+    void PreSubclassWindow();
+    void LoadEntriesFromStrings();
+};
+
+// Control 1151's shown text <-> value. Saving reads the shown text; loading
+// sets it without a repaint, so it shows only while nothing is selected.
+void DDX_AdvComboText(win::DataExchange& dx, std::wstring& value);

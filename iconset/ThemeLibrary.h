@@ -1,0 +1,46 @@
+#pragma once
+// Visual styles, when the system has them. "UxTheme.dll" is loaded once for
+// the process and each function is looked up by name on first use; without
+// the library the calls answer like a system without themes (null theme,
+// not themed, E_FAIL). Usage:
+//   ThemeLibrary& themes = Themes();
+//   if (themes.IsThemed()) { HTHEME t = themes.OpenThemeData(hwnd, L"COMBOBOX"); ... }
+#include <windows.h>
+#include <uxtheme.h>
+
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class ThemeLibrary {
+public:
+    explicit ThemeLibrary(const wchar_t* dllName = L"UxTheme.dll");
+
+    HTHEME OpenThemeData(HWND hwnd, const wchar_t* classList);
+    HRESULT CloseThemeData(HTHEME theme);
+    HRESULT DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rc, const RECT* clip);
+    HRESULT GetThemeColor(HTHEME theme, int part, int state, int property, COLORREF* color);
+    BOOL IsAppThemed();
+
+    // Draw with visual styles: common controls 6, themes on, and the library loaded.
+    bool IsThemed();
+    bool IsLoaded() const { return m_module != nullptr; }
+
+private:
+    enum Function { kOpen, kClose, kDrawBackground, kGetColor, kIsAppThemed, kFunctionCount };
+    FARPROC Lookup(Function f);
+
+    struct ModuleDeleter {
+        void operator()(HMODULE module) const { FreeLibrary(module); }
+    };
+    std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter> m_module;
+    FARPROC m_functions[kFunctionCount] = {};
+    bool m_looked[kFunctionCount] = {};
+    std::optional<bool> m_commonControls6;
+};
+
+// The process's one theme library, loaded when the program starts.
+ThemeLibrary& Themes();
+
+// Whether "comctl32.dll" as this process loads it is version 6 or later.
+bool IsCommonControls6();
