@@ -43,7 +43,7 @@ HWND Window::AttachToCreated(const std::function<HWND()>& create)
         return nullptr;
     }
     if (!m_hwnd && IsWindow(h))
-        Attach(h);
+        Window::Attach(h);
     return h;
 }
 
@@ -52,7 +52,7 @@ LRESULT CALLBACK Window::CbtHook(int code, WPARAM wp, LPARAM lp)
     if (code == HCBT_CREATEWND && t_creating) {
         Window* w = t_creating;
         t_creating = nullptr;
-        w->Attach(reinterpret_cast<HWND>(wp));
+        w->Window::Attach(reinterpret_cast<HWND>(wp));
     }
     return CallNextHookEx(nullptr, code, wp, lp);
 }

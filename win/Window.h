@@ -42,7 +42,10 @@ public:
     // it creates, before that window's first message. Returns what create returned.
     HWND AttachToCreated(const std::function<HWND()>& create);
     // Subclasses an existing window. False when already attached or hwnd is null.
-    bool Attach(HWND hwnd);
+    // Controls that prepare themselves on attaching (fonts, header) override it;
+    // DDX_Control calls the override. Windows made by CreateEx are attached with
+    // the base version, before their first message.
+    virtual bool Attach(HWND hwnd);
     // Ends the subclassing without destroying the window.
     void Detach();
     // DestroyWindow; virtual so that a class can free what it keeps for the window.
