@@ -140,4 +140,13 @@ private:
     int m_state;
 };
 
+// LockWindowUpdate for the life of the scope: one repaint after a batch of changes.
+class WindowUpdateLock {
+public:
+    explicit WindowUpdateLock(HWND hwnd) { LockWindowUpdate(hwnd); }
+    ~WindowUpdateLock() { LockWindowUpdate(nullptr); }
+    WindowUpdateLock(const WindowUpdateLock&) = delete;
+    WindowUpdateLock& operator=(const WindowUpdateLock&) = delete;
+};
+
 } // namespace win
