@@ -4,6 +4,35 @@
 
 namespace brellin {
 
+// String resource ids of the built-in table and of the language libraries.
+enum TextId : unsigned {
+    kTextTitle = 35007,
+    kTextNeedPlayer = 35061,
+    kTypePlaylist = 35062,
+    kTypeVideo = 35063,
+    kTypeAudio = 35064,
+    kTypeFlash = 35065,
+    kTypeDirectShow = 35066,
+    kCategoryMobileVideo = 35067,
+    kCategoryMobileAudio = 35068,
+    kCategoryLosslessAudio = 35069,
+    kCategoryPlaylist = 35070,
+    kCategoryMovie = 35071,
+    kCategoryVideoClip = 35072,
+    kCategoryAnimation = 35073,
+    kTextAddPrompt = 35074,
+    kTextCaption = 35075,
+    kTextCannotDelete = 35076,
+    kTextUse = 35077,
+    kTextOpen = 35078,
+    kTextPlay = 35079,
+    kTextColAssociate = 35080,
+    kTextColExtension = 35081,
+    kTextColDescription = 35082,
+    kTextColType = 35083,
+    kCategoryAviSynth = 35351,
+};
+
 struct PageTexts {
     std::wstring m_textTitle;          // 35007
     std::wstring m_textUse;            // 35077

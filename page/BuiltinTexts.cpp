@@ -1,0 +1,52 @@
+#include "page/BuiltinTexts.h"
+
+#include "page/PageTexts.h"
+
+namespace brellin {
+
+namespace {
+
+const BuiltinText kTexts[] = {
+    {kTextTitle, L"文件关联"},
+    {kTextNeedPlayer, L"请与 mplayer.exe 放在相同目录中使用本程序!"},
+    {kTypePlaylist, L"播放列表"},
+    {kTypeVideo, L"视频文件"},
+    {kTypeAudio, L"音频文件"},
+    {kTypeFlash, L"Flash动画"},
+    {kTypeDirectShow, L"DirectShow媒体文件"},
+    {kCategoryMobileVideo, L"移动视频文件"},
+    {kCategoryMobileAudio, L"移动音频文件"},
+    {kCategoryLosslessAudio, L"无损音频文件"},
+    {kCategoryPlaylist, L"播放列表文件"},
+    {kCategoryMovie, L"影片文件"},
+    {kCategoryVideoClip, L"视频剪辑"},
+    {kCategoryAnimation, L"动画文件"},
+    {kTextAddPrompt, L"请输入扩展名和说明并选择类型"},
+    {kTextCaption, L"文件关联"},
+    {kTextCannotDelete, L"不能删除默认格式!"},
+    {kTextUse, L"使用"},
+    {kTextOpen, L"打开"},
+    {kTextPlay, L"播放"},
+    {kTextColAssociate, L"关联"},
+    {kTextColExtension, L"扩展名"},
+    {kTextColDescription, L"文件说明"},
+    {kTextColType, L"类型"},
+    {kCategoryAviSynth, L"AviSynth 脚本"},
+};
+
+} // namespace
+
+std::span<const BuiltinText> BuiltinTextTable()
+{
+    return kTexts;
+}
+
+TableTextSource BuiltinTextSource()
+{
+    TableTextSource source;
+    for (const BuiltinText& t : kTexts)
+        source.Set(t.id, t.text);
+    return source;
+}
+
+} // namespace brellin

@@ -1,0 +1,267 @@
+#include "page/CMAssosPage.h"
+
+#include <commctrl.h>
+
+#include "assoc/Win32Registry.h"
+#include "base/Paths.h"
+#include "base/Platform.h"
+#include "iconset/ThemeLibrary.h"
+#include "page/Catalogue.h"
+#include "page/Probe.h"
+#include "page/ResourceTextSource_win.h"
+#include "page/UserFormats.h"
+#include "win/Handles.h"
+
+namespace brellin {
+namespace {
+constexpr int kAppIconId = 128;
+constexpr int kTypeListHeight = 5;
+
+// The settings keys of the user's own formats, in the order their rows appear,
+// with the index of their type in m_typeNames.
+struct UserFormatKey {
+    const wchar_t* key;
+    int typeIndex;
+};
+constexpr UserFormatKey kUserFormatKeys[] = {
+    {L"assos_video", 0}, {L"assos_audio", 1}, {L"assos_flash", 3}, {L"assos_dshow", 4}, {L"assos_playlist", 2},
+};
+
+} // namespace
+
+CMAssosPage::CMAssosPage(const AppModules& app) : CMAssosPage(app, Win32Registry()) {}
+
+CMAssosPage::CMAssosPage(const AppModules& app, RegistryStore& registry, std::wstring programDir)
+    : m_registry(registry), m_dialogTemplateId(app.m_dialogTemplateId)
+{
+    // The icon always comes from the program itself, before a language library
+    // becomes the resource module.
+    m_hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId));
+    LoadTexts(app);
+    m_programDir = programDir.empty() ? ProgramDirectoryOf(RunningProgramPath()) : std::move(programDir);
+    m_iconLibrary = L"micons.dll";
+    m_defaultIconLibrary = m_programDir + L"micons.dll";
+    m_mplayerPath = m_programDir + L"mplayer.exe";
+}
+
+CMAssosPage::~CMAssosPage() = default;
+
+void CMAssosPage::LoadTexts(const AppModules& app)
+{
+    if (app.m_languageModule)
+        win::SetResourceModule(app.m_languageModule);
+    Catalogue catalogue = BuildCatalogue(ResourceTextSource(win::ResourceModule()));
+    // The dialog templates lie in the program itself.
+    if (app.m_savedResourceModule)
+        win::SetResourceModule(app.m_savedResourceModule);
+
+    static_cast<PageTexts&>(*this) = std::move(catalogue.m_texts);
+    m_formats = std::move(catalogue.m_formats);
+    m_videoEnd = catalogue.m_videoEnd;
+    m_audioEnd = catalogue.m_audioEnd;
+    m_builtinCount = catalogue.m_builtinCount;
+    m_typeNames = std::move(catalogue.m_typeNames);
+}
+
+void CMAssosPage::InitPlatform()
+{
+    Themes();
+    CAdvComboBoxMod::RegisterWindowClass();
+}
+
+INT_PTR CMAssosPage::DoModal()
+{
+    return Dialog::DoModal(win::ResourceModule(), m_dialogTemplateId, nullptr);
+}
+
+void CMAssosPage::DoDataExchange(win::DataExchange& dx)
+{
+    win::DDX_Control(dx, kIdIconSet, m_iconSetCombo);
+    DDX_AdvComboText(dx, m_iconSetName);
+    win::DDX_Control(dx, kIdList, m_list);
+    win::DDX_Check(dx, kIdRightMenuOpen, m_rightMenuOpen);
+    win::DDX_Check(dx, kIdRightMenuPlay, m_rightMenuPlay);
+    win::DDX_Check(dx, kIdDshowToMpc, m_dshowToMpc);
+    win::DDX_Control(dx, kIdDshowToMpc, m_dshowToMpcButton);
+}
+
+bool CMAssosPage::PreTranslateMessage(MSG& msg)
+{
+    // Enter never reaches the default button: associating takes a click.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN)
+        return true;
+    return Dialog::PreTranslateMessage(msg);
+}
+
+bool CMAssosPage::OnInitDialog()
+{
+    Dialog::OnInitDialog();
+    Send(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    Send(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+    SetWindowTextW(hwnd(), m_textTitle.c_str());
+
+    m_config.Load(m_programDir + L"pz.ini");
+    FillIconSets();
+
+    m_list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    SetupColumns();
+    FillBuiltinRows();
+    SelectIconSetInUse();
+
+    m_mpcPath = m_programDir + L"tools\\mplayerc.exe";
+    if (PathExists(m_mpcPath)) {
+        EnableWindow(m_dshowToMpcButton.hwnd(), TRUE);
+        m_dshowToMpc = 1;
+    }
+    m_specialConfigPresent = PathExists(m_programDir + L"SpecialConfig");
+
+    {
+        win::WindowUpdateLock lock(m_list.hwnd());
+        ReadMenuSwitches();
+        for (const auto& [key, typeIndex] : kUserFormatKeys)
+            LoadUserFormats(key, typeIndex);
+    }
+    UpdateData(false);
+    SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    return true;
+}
+
+// The default set first, then the sets under "skin", found without changing
+// the process's current directory.
+void CMAssosPage::FillIconSets()
+{
+    m_iconSetCombo.AddString(L"micons.dll");
+    m_iconSetCombo.SetCurSel(0);
+    WIN32_FIND_DATAW found{};
+    const std::wstring pattern = m_programDir + L"skin\\micons*.dll";
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            m_iconSetCombo.AddString(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+void CMAssosPage::SelectIconSetInUse()
+{
+    const int index = m_iconSetCombo.FindStringExact(-1, m_iconLibrary);
+    if (index > 0)
+        m_iconSetCombo.SetCurSel(index);
+}
+
+void CMAssosPage::ReadMenuSwitches()
+{
+    bool value = false;
+    if (m_config.GetBool(L"assos_rightmenu", value) && !value)
+        m_rightMenuOpen = 0;
+    value = false;
+    if (m_config.GetBool(L"assos_rightmenu2", value) && value)
+        m_rightMenuPlay = 1;
+}
+
+void CMAssosPage::SetupColumns()
+{
+    RECT rc{};
+    GetWindowRect(m_list.hwnd(), &rc);
+    const int width = (rc.right - rc.left) - 2 - GetSystemMetrics(SM_CXVSCROLL);
+    const int widths[3] = {width * 5 / 64, width * 10 / 64, width * 30 / 64};
+    const std::wstring* titles[4] = {&m_textColAssociate, &m_textColExtension, &m_textColDescription, &m_textColType};
+    for (int column = 0; column < 4; ++column) {
+        LVCOLUMNW col{};
+        col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        col.fmt = LVCFMT_CENTER;
+        col.cx = column < 3 ? widths[column] : width - (widths[0] + widths[1] + widths[2]) - 2;
+        col.pszText = const_cast<wchar_t*>(titles[column]->c_str());
+        col.iSubItem = column;
+        m_list.Send(LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&col));
+    }
+    // Image 0 is the header's "no check box" state: nothing is drawn for it.
+    HWND header = reinterpret_cast<HWND>(m_list.Send(LVM_GETHEADER));
+    const int items = static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < items; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT | HDI_IMAGE;
+        SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+        item.fmt |= HDF_IMAGE;
+        item.iImage = 0;
+        SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    }
+    for (int column = 0; column < 4; ++column) {
+        LVCOLUMNW col{};
+        col.mask = LVCF_FMT | LVCF_SUBITEM;
+        col.fmt = LVCFMT_CENTER;
+        col.iSubItem = column;
+        m_list.Send(LVM_SETCOLUMNW, column, reinterpret_cast<LPARAM>(&col));
+    }
+}
+
+bool CMAssosPage::ProbeAssociation(const std::wstring& extension)
+{
+    IconLibraryDetection detection{m_iconLibrary, m_iconLibraryDetected};
+    const bool associated = brellin::ProbeAssociation(m_registry, extension, detection);
+    m_iconLibrary = std::move(detection.m_iconLibrary);
+    m_iconLibraryDetected = detection.m_iconLibraryDetected;
+    return associated;
+}
+
+void CMAssosPage::FillBuiltinRows()
+{
+    win::WindowUpdateLock lock(m_list.hwnd());
+    m_list.DeleteAllItems();
+    const PageTexts& texts = *this;
+    for (int i = 0; i < m_formats.size(); ++i) {
+        const COLORREF background = RowBackgroundOf(m_formats.Types[i], texts);
+        const bool associated = ProbeAssociation(m_formats.Extensions[i]);
+        m_list.InsertItem(i, L"", 0, background);
+        m_list.SetCheckbox(i, 0, associated ? 1 : 0);
+        m_list.SetItemText(i, 1, m_formats.Extensions[i].c_str(), 0, background);
+        m_list.SetItemText(i, 2, m_formats.Descriptions[i].c_str(), 0, background);
+        m_list.SetItemText(i, 3, m_formats.Types[i].c_str(), 0, background);
+    }
+}
+
+void CMAssosPage::LoadUserFormats(const std::wstring& key, int typeIndex)
+{
+    std::wstring value;
+    if (!m_config.GetValue(key, value))
+        return;
+    for (const UserFormat& format : ParseUserFormatList(value))
+        AppendUserRow(format.extension, format.description, typeIndex, ProbeAssociation(format.extension));
+}
+
+void CMAssosPage::AppendUserRow(const std::wstring& extension, const std::wstring& description, int typeIndex,
+                                bool associated)
+{
+    const int row = RowCount();
+    m_list.InsertItem(row, L"");
+    m_list.SetCheckbox(row, 0, associated ? 1 : 0);
+    m_list.SetItemText(row, 1, extension.c_str());
+    m_list.SetEdit(row, 1);
+    m_list.SetItemText(row, 2, description.c_str());
+    m_list.SetEdit(row, 2);
+    m_list.SetComboBox(row, 3, TRUE, &m_typeNames, kTypeListHeight, typeIndex, FALSE);
+}
+
+int CMAssosPage::RowCount() const
+{
+    return static_cast<int>(m_list.Send(LVM_GETITEMCOUNT));
+}
+
+bool CMAssosPage::OnCommand(WORD id, WORD code, HWND control)
+{
+    if (code == BN_CLICKED) {
+        switch (id) {
+        case kIdAssociate: OnAssociate(); return true;
+        case kIdAdd: OnAdd(); return true;
+        case kIdDelete: OnDelete(); return true;
+        case kIdAll: OnAll(); return true;
+        case kIdNone: OnNone(); return true;
+        case kIdVideo: OnVideo(); return true;
+        }
+    }
+    return Dialog::OnCommand(id, code, control);
+}
+
+} // namespace brellin

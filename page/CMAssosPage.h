@@ -1,0 +1,114 @@
+#pragma once
+// The tool's one dialog: the format list, the icon-set choice, the three
+// right-click-menu switches and the list and Associate commands. Usage:
+//   CMAssosPage page({languageModule, savedResourceModule, templateId});
+//   page.DoModal();
+// The page owns the catalogue, the texts, the settings and both controls for
+// its whole life; nothing reaches the registry before "Associate".
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "assoc/RegistryStore.h"
+#include "config/CMConfig.h"
+#include "iconset/AdvComboBoxMod.h"
+#include "listctrl/XListCtrl.h"
+#include "page/FormatTable.h"
+#include "page/PageTexts.h"
+#include "win/Dialog.h"
+
+namespace brellin {
+
+// What start-up decided: the language library (if any), the resource module
+// that was current before it, and the dialog template.
+struct AppModules {
+    HMODULE m_languageModule = nullptr;
+    HMODULE m_savedResourceModule = nullptr;
+    unsigned m_dialogTemplateId = 131;
+};
+
+enum PageControlId : int {
+    kIdList = 1006,
+    kIdAdd = 1007,
+    kIdAll = 1008,
+    kIdNone = 1009,
+    kIdVideo = 1010,
+    kIdDelete = 1011,
+    kIdAssociate = 1012,
+    kIdRightMenuOpen = 1109,
+    kIdRightMenuPlay = 1110,
+    kIdDshowToMpc = 1111,
+    kIdIconSet = 1151,
+};
+
+class CMAssosPage : public win::Dialog, public PageTexts {
+public:
+    // programDir: the distribution's directory with a trailing backslash;
+    // empty means the running program's (tests pass a folder of their own).
+    // registry: where associations are probed and written.
+    CMAssosPage(const AppModules& app, RegistryStore& registry, std::wstring programDir = {});
+    explicit CMAssosPage(const AppModules& app);
+    ~CMAssosPage() override;
+
+    // What must exist before any page window: window classes, theme library.
+    static void InitPlatform();
+
+    INT_PTR DoModal();
+
+    // The format list commands and "Associate".
+    void OnAdd();
+    void OnDelete();
+    void OnAll();
+    void OnNone();
+    void OnVideo();
+    void OnAssociate();
+
+    bool ProbeAssociation(const std::wstring& extension);
+    void FillBuiltinRows();
+    void SetupColumns();
+    void LoadUserFormats(const std::wstring& key, int typeIndex);
+
+    // Page state, read by the commands and by tests.
+    HICON m_hIcon = nullptr;
+    FormatTable m_formats;
+    CMConfig m_config;
+    CAdvComboBoxMod m_iconSetCombo;
+    CXListCtrl m_list;
+    std::vector<std::wstring> m_typeNames;
+    std::wstring m_mplayerPath;
+    std::wstring m_mpcPath;
+    std::wstring m_defaultIconLibrary;
+    std::wstring m_iconLibrary;
+    std::wstring m_iconSetName;
+    std::wstring m_programDir;
+    bool m_iconLibraryDetected = false;
+    bool m_specialConfigPresent = false;
+    int m_builtinCount = 0;
+    int m_videoEnd = 0;
+    int m_audioEnd = 0;
+    int m_rightMenuOpen = 1;
+    int m_rightMenuPlay = 0;
+    int m_dshowToMpc = 0;
+    win::Window m_dshowToMpcButton;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(win::DataExchange& dx) override;
+    bool PreTranslateMessage(MSG& msg) override;
+    bool OnCommand(WORD id, WORD code, HWND control) override;
+
+private:
+    void LoadTexts(const AppModules& app);
+    void FillIconSets();
+    void SelectIconSetInUse();
+    void ReadMenuSwitches();
+    void AppendUserRow(const std::wstring& extension, const std::wstring& description, int typeIndex,
+                       bool associated);
+    int RowCount() const;
+
+    RegistryStore& m_registry;
+    unsigned m_dialogTemplateId;
+};
+
+} // namespace brellin
