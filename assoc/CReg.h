@@ -1,0 +1,46 @@
+#pragma once
+// The registry access of the association engine and of the page's probe. Each
+// operation opens one key, does one read, write or delete, closes the key and
+// returns whether the call that does the work succeeded. Text is REG_SZ in
+// UTF-16 with no terminator counted.
+//   CReg reg(store);
+//   if (reg.QueryString(L".avi", L"")) previous = reg.Text();
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "assoc/RegistryStore.h"
+
+namespace brellin {
+
+class CReg {
+public:
+    explicit CReg(RegistryStore& store) : m_store(store) {}
+
+    // HKEY_CLASSES_ROOT: sets the value, creating the key path when missing.
+    bool SetString(const std::wstring& subKey, const std::wstring& valueName, const std::wstring& text);
+    // HKEY_CLASSES_ROOT: reads a value of any length; Text() then holds it.
+    bool QueryString(const std::wstring& subKey, const std::wstring& valueName);
+    // HKEY_CURRENT_USER: a REG_NONE value without data, creating the key path when missing.
+    bool SetUserEmptyValue(const std::wstring& subKey, const std::wstring& valueName);
+    bool DeleteValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName);
+    // Deletes the key `name` under root\subKey; an empty subKey means the root itself.
+    bool DeleteKey(RegRoot root, const std::wstring& subKey, const std::wstring& name);
+
+    // The text of the last successful QueryString: its bytes up to the size
+    // read, or to the first NUL unit.
+    std::wstring Text() const;
+    std::uint32_t Type() const { return m_type; }
+
+private:
+    bool OpenForWrite(RegRoot root, const std::wstring& subKey, StoreKey& key);
+    bool SetValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName, std::uint32_t type,
+                  const std::uint8_t* data, std::uint32_t size);
+
+    RegistryStore& m_store;
+    std::vector<std::uint8_t> m_data; // data of the last read
+    std::uint32_t m_type = kRegSz;    // its registry type
+    std::uint32_t m_size = 0;         // its byte size
+};
+
+} // namespace brellin

@@ -1,0 +1,293 @@
+#include "assoc/MemoryRegistry.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brellin {
+
+wchar_t RegistryUpperCase(wchar_t c)
+{
+    const auto u = static_cast<std::uint32_t>(c);
+    if (u >= L'a' && u <= L'z')
+        return static_cast<wchar_t>(u - 0x20);
+    if (u < 0x80)
+        return c;
+    if ((u >= 0xE0 && u <= 0xFE && u != 0xF7) || (u >= 0x3B1 && u <= 0x3CB && u != 0x3C2) ||
+        (u >= 0x430 && u <= 0x44F))
+        return static_cast<wchar_t>(u - 0x20);
+    if (u == 0xFF)
+        return static_cast<wchar_t>(0x178);
+    if (u >= 0x100 && u <= 0x17F && u != 0x130 && u != 0x131 && u != 0x138 && u != 0x149 && u != 0x17F) {
+        // Latin Extended-A pairs: upper even below 0x138, upper odd from 0x139 to 0x148, even again after.
+        const bool oddUpper = (u >= 0x139 && u <= 0x148) || (u >= 0x179 && u <= 0x17E);
+        const bool isLower = oddUpper ? (u % 2 == 0) : (u % 2 == 1);
+        return isLower ? static_cast<wchar_t>(u - 1) : c;
+    }
+    if (u >= 0x450 && u <= 0x45F)
+        return static_cast<wchar_t>(u - 0x50);
+    return c;
+}
+
+namespace {
+
+std::wstring Fold(const std::wstring& name)
+{
+    std::wstring out(name);
+    for (auto& c : out)
+        c = RegistryUpperCase(c);
+    return out;
+}
+
+// Splits a key path at backslashes; false for an empty component.
+bool SplitPath(const std::wstring& path, std::vector<std::wstring>* parts)
+{
+    parts->clear();
+    if (path.empty())
+        return true;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find(L'\\', start);
+        std::wstring part = path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (part.empty())
+            return false;
+        parts->push_back(std::move(part));
+        if (end == std::wstring::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+} // namespace
+
+struct MemoryRegistry::Node {
+    struct Value {
+        std::wstring name;
+        std::uint32_t type = 0;
+        std::vector<std::uint8_t> data;
+    };
+    std::wstring name;
+    Node* parent = nullptr;
+    bool deleted = false;
+    std::map<std::wstring, std::shared_ptr<Node>> children; // by folded name: enumerated in sorted order
+    std::vector<Value> values;                              // in the order of creation
+
+    Value* FindValue(const std::wstring& valueName)
+    {
+        const std::wstring folded = Fold(valueName);
+        for (auto& v : values)
+            if (Fold(v.name) == folded)
+                return &v;
+        return nullptr;
+    }
+    std::shared_ptr<Node> Child(const std::wstring& childName) const
+    {
+        const auto it = children.find(Fold(childName));
+        return it == children.end() ? nullptr : it->second;
+    }
+};
+
+namespace {
+void MarkDeleted(MemoryRegistry::Node& node)
+{
+    node.deleted = true;
+    for (auto& [_, child] : node.children)
+        MarkDeleted(*child);
+}
+} // namespace
+
+MemoryRegistry::MemoryRegistry()
+    : m_classesRoot(std::make_shared<Node>()), m_currentUser(std::make_shared<Node>())
+{
+}
+
+MemoryRegistry::~MemoryRegistry() = default;
+
+std::shared_ptr<MemoryRegistry::Node> MemoryRegistry::Root(RegRoot root) const
+{
+    return root == RegRoot::ClassesRoot ? m_classesRoot : m_currentUser;
+}
+
+RegKey MemoryRegistry::AddHandle(std::shared_ptr<Node> node, bool canRead, bool canWrite)
+{
+    const RegKey id = m_nextHandle;
+    m_nextHandle += 4;
+    m_handles.emplace(id, Handle{std::move(node), canRead, canWrite});
+    return id;
+}
+
+MemoryRegistry::Node* MemoryRegistry::Find(RegKey key, Need need, long* error)
+{
+    const auto it = m_handles.find(key);
+    if (it == m_handles.end()) {
+        *error = 6; // ERROR_INVALID_HANDLE
+        return nullptr;
+    }
+    const Handle& h = it->second;
+    if (h.node->deleted) {
+        *error = kRegKeyDeleted;
+        return nullptr;
+    }
+    if ((need == Need::Read && !h.canRead) || (need == Need::Write && !h.canWrite)) {
+        *error = kRegAccessDenied;
+        return nullptr;
+    }
+    *error = kRegOk;
+    return h.node.get();
+}
+
+long MemoryRegistry::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key)
+{
+    *key = 0;
+    std::vector<std::wstring> parts;
+    if (!SplitPath(subKey, &parts))
+        return kRegBadPath;
+    std::shared_ptr<Node> node = Root(root);
+    for (const auto& part : parts) {
+        node = node->Child(part);
+        if (!node)
+            return kRegNotFound;
+    }
+    *key = AddHandle(std::move(node), access == RegAccess::Read, access == RegAccess::Write);
+    return kRegOk;
+}
+
+long MemoryRegistry::CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key)
+{
+    *key = 0;
+    std::vector<std::wstring> parts;
+    if (!SplitPath(subKey, &parts))
+        return kRegBadPath;
+    std::shared_ptr<Node> node = Root(root);
+    for (const auto& part : parts) {
+        std::shared_ptr<Node> child = node->Child(part);
+        if (!child) {
+            child = std::make_shared<Node>();
+            child->name = part;
+            child->parent = node.get();
+            node->children.emplace(Fold(part), child);
+        }
+        node = std::move(child);
+    }
+    // RegCreateKeyW asks for all access.
+    *key = AddHandle(std::move(node), true, true);
+    return kRegOk;
+}
+
+long MemoryRegistry::SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
+                              std::uint32_t size)
+{
+    long error;
+    Node* node = Find(key, Need::Write, &error);
+    if (!node)
+        return error;
+    const bool text = type == kRegSz || type == 2 /* REG_EXPAND_SZ */ || type == 7 /* REG_MULTI_SZ */;
+    if (text && data && size >= 2) {
+        // RegSetValueExW counts a terminator the caller left out when it follows the text.
+        auto unitAt = [&](std::uint32_t i) { return data[2 * i] | (data[2 * i + 1] << 8); };
+        const std::uint32_t units = size / 2;
+        if (unitAt(units - 1) != 0 && unitAt(units) == 0)
+            size += 2;
+    }
+    Node::Value* value = node->FindValue(name);
+    if (!value) {
+        node->values.push_back(Node::Value{name, 0, {}});
+        value = &node->values.back();
+    }
+    value->type = type;
+    value->data.assign(data, data ? data + size : data);
+    return kRegOk;
+}
+
+long MemoryRegistry::QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
+                                std::uint32_t* size)
+{
+    long error;
+    Node* node = Find(key, Need::Read, &error);
+    if (!node)
+        return error;
+    const Node::Value* value = node->FindValue(name);
+    if (!value)
+        return kRegNotFound;
+    if (type)
+        *type = value->type;
+    const auto stored = static_cast<std::uint32_t>(value->data.size());
+    if (!size)
+        return data ? 87 /* ERROR_INVALID_PARAMETER */ : kRegOk;
+    if (data && *size < stored) {
+        *size = stored;
+        return kRegMoreData;
+    }
+    if (data && stored)
+        std::memcpy(data, value->data.data(), stored);
+    *size = stored;
+    return kRegOk;
+}
+
+long MemoryRegistry::DeleteValue(RegKey key, const std::wstring& name)
+{
+    long error;
+    Node* node = Find(key, Need::Write, &error);
+    if (!node)
+        return error;
+    const std::wstring folded = Fold(name);
+    const auto it = std::find_if(node->values.begin(), node->values.end(),
+                                 [&](const Node::Value& v) { return Fold(v.name) == folded; });
+    if (it == node->values.end())
+        return kRegNotFound;
+    node->values.erase(it);
+    return kRegOk;
+}
+
+long MemoryRegistry::DeleteKey(RegKey key, const std::wstring& subKey)
+{
+    long error;
+    Node* node = Find(key, Need::Nothing, &error);
+    if (!node)
+        return error;
+    std::vector<std::wstring> parts;
+    if (!SplitPath(subKey, &parts))
+        return kRegBadPath;
+    for (const auto& part : parts) {
+        node = node->Child(part).get();
+        if (!node)
+            return kRegNotFound;
+    }
+    if (!node->children.empty() || !node->parent)
+        return kRegAccessDenied;
+    Node* parent = node->parent;
+    const std::shared_ptr<Node> keep = parent->children.at(Fold(node->name));
+    parent->children.erase(Fold(node->name));
+    MarkDeleted(*keep);
+    return kRegOk;
+}
+
+long MemoryRegistry::EnumKey(RegKey key, std::uint32_t index, std::wstring* name)
+{
+    long error;
+    Node* node = Find(key, Need::Read, &error);
+    if (!node)
+        return error;
+    if (index >= node->children.size())
+        return kRegNoMoreItems;
+    *name = std::next(node->children.begin(), index)->second->name;
+    return kRegOk;
+}
+
+long MemoryRegistry::EnumValue(RegKey key, std::uint32_t index, std::wstring* name)
+{
+    long error;
+    Node* node = Find(key, Need::Read, &error);
+    if (!node)
+        return error;
+    if (index >= node->values.size())
+        return kRegNoMoreItems;
+    *name = node->values[index].name;
+    return kRegOk;
+}
+
+void MemoryRegistry::CloseKey(RegKey key)
+{
+    m_handles.erase(key);
+}
+
+} // namespace brellin

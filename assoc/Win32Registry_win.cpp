@@ -1,0 +1,90 @@
+#include "assoc/Win32Registry.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace brellin {
+namespace {
+
+HKEY ToHKey(RegKey key) { return reinterpret_cast<HKEY>(key); }
+RegKey FromHKey(HKEY key) { return reinterpret_cast<RegKey>(key); }
+HKEY RootKey(RegRoot root) { return root == RegRoot::ClassesRoot ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER; }
+
+class Win32Store final : public RegistryStore {
+public:
+    long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override
+    {
+        HKEY h = nullptr;
+        const LONG rc = RegOpenKeyExW(RootKey(root), subKey.c_str(), 0,
+                                      access == RegAccess::Read ? KEY_READ : KEY_WRITE, &h);
+        *key = rc == ERROR_SUCCESS ? FromHKey(h) : 0;
+        return rc;
+    }
+    long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override
+    {
+        HKEY h = nullptr;
+        const LONG rc = RegCreateKeyW(RootKey(root), subKey.c_str(), &h);
+        *key = rc == ERROR_SUCCESS ? FromHKey(h) : 0;
+        return rc;
+    }
+    long SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
+                  std::uint32_t size) override
+    {
+        return RegSetValueExW(ToHKey(key), name.c_str(), 0, type, data, size);
+    }
+    long QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
+                    std::uint32_t* size) override
+    {
+        DWORD t = 0;
+        DWORD n = size ? *size : 0;
+        const LONG rc = RegQueryValueExW(ToHKey(key), name.c_str(), nullptr, &t, data, size ? &n : nullptr);
+        if (type && (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA))
+            *type = t;
+        if (size && (rc == ERROR_SUCCESS || rc == ERROR_MORE_DATA))
+            *size = n;
+        return rc;
+    }
+    long DeleteValue(RegKey key, const std::wstring& name) override
+    {
+        return RegDeleteValueW(ToHKey(key), name.c_str());
+    }
+    long DeleteKey(RegKey key, const std::wstring& subKey) override
+    {
+        return RegDeleteKeyW(ToHKey(key), subKey.c_str());
+    }
+    long EnumKey(RegKey key, std::uint32_t index, std::wstring* name) override
+    {
+        wchar_t buf[256]; // key names have at most 255 characters
+        DWORD n = 256;
+        const LONG rc = RegEnumKeyExW(ToHKey(key), index, buf, &n, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_SUCCESS)
+            name->assign(buf, n);
+        return rc;
+    }
+    long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override
+    {
+        DWORD longest = 0;
+        const LONG info = RegQueryInfoKeyW(ToHKey(key), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                           nullptr, &longest, nullptr, nullptr, nullptr);
+        if (info != ERROR_SUCCESS)
+            return info;
+        std::vector<wchar_t> buf(longest + 1);
+        DWORD n = longest + 1;
+        const LONG rc = RegEnumValueW(ToHKey(key), index, buf.data(), &n, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_SUCCESS)
+            name->assign(buf.data(), n);
+        return rc;
+    }
+    void CloseKey(RegKey key) override { RegCloseKey(ToHKey(key)); }
+};
+
+} // namespace
+
+RegistryStore& Win32Registry()
+{
+    static Win32Store store;
+    return store;
+}
+
+} // namespace brellin

@@ -1,0 +1,10 @@
+#include "TestRegistry.h"
+
+namespace brellin::test {
+
+std::vector<StoreParam> StoresUnderTest()
+{
+    return {{"Memory", &MakeMemoryRegistry}};
+}
+
+} // namespace brellin::test

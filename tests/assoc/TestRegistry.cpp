@@ -1,0 +1,129 @@
+#include "TestRegistry.h"
+
+#include <sstream>
+
+#include "assoc/MemoryRegistry.h"
+#include "base/Strings.h"
+
+namespace brellin::test {
+namespace {
+
+class MemoryTestRegistry final : public TestRegistry {
+public:
+    RegistryStore& Store() override { return m_store; }
+
+private:
+    MemoryRegistry m_store;
+};
+
+std::wstring Upper(const std::wstring& s)
+{
+    std::wstring out(s);
+    for (auto& c : out)
+        c = RegistryUpperCase(c);
+    return out;
+}
+
+void Walk(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label, Snapshot& out)
+{
+    StoreKey key(store);
+    if (store.OpenKey(root, path, RegAccess::Read, key.put()) != kRegOk) {
+        out[label] = L"<unreadable>";
+        return;
+    }
+    out[label] = L"";
+    std::wstring name;
+    for (std::uint32_t i = 0; store.EnumValue(key.get(), i, &name) == kRegOk; ++i) {
+        const RawValue v = ReadRaw(store, root, path, name);
+        std::wostringstream text;
+        text << v.type << L":";
+        static const wchar_t hex[] = L"0123456789abcdef";
+        for (const auto b : v.bytes)
+            text << hex[b >> 4] << hex[b & 15];
+        out[label + L"\\:" + Upper(name)] = text.str();
+    }
+    std::vector<std::wstring> children;
+    for (std::uint32_t i = 0; store.EnumKey(key.get(), i, &name) == kRegOk; ++i)
+        children.push_back(name);
+    key.reset();
+    for (const auto& child : children)
+        Walk(store, root, path.empty() ? child : path + L"\\" + child, label + L"\\" + Upper(child), out);
+}
+
+} // namespace
+
+std::unique_ptr<TestRegistry> MakeMemoryRegistry()
+{
+    return std::make_unique<MemoryTestRegistry>();
+}
+
+RawValue ReadRaw(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& name)
+{
+    RawValue v;
+    StoreKey key(store);
+    v.rc = store.OpenKey(root, path, RegAccess::Read, key.put());
+    if (v.rc != kRegOk)
+        return v;
+    std::uint32_t size = 0;
+    v.rc = store.QueryValue(key.get(), name, &v.type, nullptr, &size);
+    if (v.rc != kRegOk)
+        return v;
+    v.bytes.assign(size + 2u, 0);
+    v.rc = store.QueryValue(key.get(), name, &v.type, v.bytes.data(), &size);
+    v.bytes.resize(size);
+    return v;
+}
+
+bool KeyExists(RegistryStore& store, RegRoot root, const std::wstring& path)
+{
+    StoreKey key(store);
+    return store.OpenKey(root, path, RegAccess::Read, key.put()) == kRegOk;
+}
+
+void WriteRaw(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& name,
+              std::uint32_t type, const std::vector<std::uint8_t>& bytes)
+{
+    StoreKey key(store);
+    store.CreateKey(root, path, key.put());
+    // A non-NUL unit after the data keeps the registry from counting a terminator.
+    std::vector<std::uint8_t> padded(bytes);
+    padded.push_back(0xFF);
+    padded.push_back(0xFF);
+    store.SetValue(key.get(), name, type, padded.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+std::vector<std::uint8_t> Utf16(const std::wstring& text)
+{
+    std::vector<std::uint8_t> out;
+    for (const wchar_t c : text) {
+        out.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        out.push_back(static_cast<std::uint8_t>((c >> 8) & 0xFF));
+    }
+    return out;
+}
+
+Snapshot TakeSnapshot(RegistryStore& store)
+{
+    Snapshot out;
+    Walk(store, RegRoot::ClassesRoot, L"", L"HKCR", out);
+    Walk(store, RegRoot::CurrentUser, L"", L"HKCU", out);
+    return out;
+}
+
+std::string DescribeDifference(const Snapshot& expected, const Snapshot& actual)
+{
+    std::string out;
+    for (const auto& [k, v] : expected) {
+        const auto it = actual.find(k);
+        if (it == actual.end())
+            out += "missing: " + ToUtf8(k) + " = " + ToUtf8(v) + "\n";
+        else if (it->second != v)
+            out += "changed: " + ToUtf8(k) + " = " + ToUtf8(v) + " -> " + ToUtf8(it->second) + "\n";
+    }
+    for (const auto& [k, v] : actual)
+        if (!expected.count(k))
+            out += "added: " + ToUtf8(k) + " = " + ToUtf8(v) + "\n";
+    return out;
+}
+
+} // namespace brellin::test

@@ -1,0 +1,49 @@
+#pragma once
+// The registries the association tests run against, each fresh and empty for one
+// test: the in-memory store everywhere, and on Windows the real registry with
+// HKEY_CLASSES_ROOT and HKEY_CURRENT_USER redirected to a scratch key.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "assoc/RegistryStore.h"
+
+namespace brellin::test {
+
+class TestRegistry {
+public:
+    virtual ~TestRegistry() = default;
+    virtual RegistryStore& Store() = 0;
+};
+
+struct StoreParam {
+    const char* name;
+    std::unique_ptr<TestRegistry> (*make)();
+};
+std::vector<StoreParam> StoresUnderTest();
+std::unique_ptr<TestRegistry> MakeMemoryRegistry();
+
+struct RawValue {
+    long rc = -1;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> bytes;
+};
+// Reads a value as it is stored, whatever its size.
+RawValue ReadRaw(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& name);
+bool KeyExists(RegistryStore& store, RegRoot root, const std::wstring& path);
+// Writes a value through the store with exactly these bytes (none added).
+void WriteRaw(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& name,
+              std::uint32_t type, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> Utf16(const std::wstring& text); // no terminator
+
+// The whole tree under a root: "HKCR\key\sub" -> "" for every key, and
+// "HKCR\key\sub\:name" -> "type:hex bytes" for every value (an empty name is
+// the default value). Names are upper-cased, as the registry compares them.
+using Snapshot = std::map<std::wstring, std::wstring>;
+Snapshot TakeSnapshot(RegistryStore& store);
+// Readable differences, for failure messages.
+std::string DescribeDifference(const Snapshot& expected, const Snapshot& actual);
+
+} // namespace brellin::test
