@@ -72,7 +72,7 @@ fi
 
 if [ $build = 1 ]; then
   bash scripts/install-prereqs.sh
-  bash scripts/build.sh
+  bash scripts/build.sh || { echo "run.sh: the build failed; --no-build runs what was built before" >&2; exit 1; }
 fi
 build_dir=$(realpath "$build_dir")
 files_list=$build_dir/demo/demo-files.txt
