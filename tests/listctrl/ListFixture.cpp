@@ -1,0 +1,176 @@
+#include "ListFixture.h"
+
+#include "listctrl/ListMessages.h"
+#include "win/Handles.h"
+
+#include <commctrl.h>
+
+namespace {
+constexpr wchar_t kParentClass[] = L"BrellinListTestParent";
+} // namespace
+
+bool TestParent::Create()
+{
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = kParentClass;
+    RegisterClassW(&wc);
+    return CreateEx(0, kParentClass, L"List test", WS_POPUP | WS_CAPTION | WS_VISIBLE, RECT{40, 40, 700, 460},
+                    nullptr, 0);
+}
+
+LRESULT TestParent::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_XLISTCTRL_CHECKBOX_CLICKED || msg == WM_XLISTCTRL_EDIT_END || msg == WM_XLISTCTRL_COMBO_SELECTION)
+        messages.push_back({msg, wp, lp});
+    if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == static_cast<UINT>(LVN_COLUMNCLICK))
+        ++columnClicks;
+    return Default();
+}
+
+void ListFixture::SetUp()
+{
+    ASSERT_TRUE(parent.Create());
+    HWND h = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 10,
+                             10, 560, 300, parent.hwnd(), reinterpret_cast<HMENU>(1006), GetModuleHandleW(nullptr),
+                             nullptr);
+    ASSERT_TRUE(h);
+    SendMessageW(h, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    ASSERT_TRUE(list.Attach(h));
+    other = CreateWindowExW(0, L"BUTTON", L"Other", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 330, 100, 30,
+                            parent.hwnd(), reinterpret_cast<HMENU>(1100), GetModuleHandleW(nullptr), nullptr);
+    list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT,
+              LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    static const wchar_t* const kTitles[] = {L"", L"Extension", L"Description", L"Type"};
+    static const int kWidths[] = {60, 110, 220, 120};
+    for (int i = 0; i < 4; ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+        column.fmt = LVCFMT_CENTER;
+        column.cx = kWidths[i];
+        column.pszText = const_cast<wchar_t*>(kTitles[i]);
+        list.Send(LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+    // Column 0 is left-aligned by the list view whatever is asked; the page
+    // sets it again and gives every header item the image flag with index 0.
+    HWND header = reinterpret_cast<HWND>(list.Send(LVM_GETHEADER));
+    for (int i = 0; i < 4; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        SendMessageW(header, HDM_GETITEMW, i, reinterpret_cast<LPARAM>(&item));
+        item.fmt = (item.fmt & ~HDF_JUSTIFYMASK) | HDF_CENTER | HDF_IMAGE;
+        item.mask = HDI_FORMAT | HDI_IMAGE;
+        item.iImage = 0;
+        SendMessageW(header, HDM_SETITEMW, i, reinterpret_cast<LPARAM>(&item));
+    }
+    SetForegroundWindow(parent.hwnd());
+    SetFocus(list.hwnd());
+    PumpPending();
+}
+
+void ListFixture::TearDown()
+{
+    if (parent.hwnd())
+        DestroyWindow(parent.hwnd());
+    PumpPending();
+}
+
+int ListFixture::AddRow(const std::wstring& ext, const std::wstring& description, const std::wstring& type,
+                        int checked)
+{
+    const int row = list.InsertItem(list.GetItemCount(), L"");
+    list.SetCheckbox(row, 0, checked);
+    list.SetItemText(row, 1, ext.c_str());
+    list.SetItemText(row, 2, description.c_str());
+    list.SetItemText(row, 3, type.c_str());
+    return row;
+}
+
+std::vector<SentMessage> ListFixture::MessagesOf(UINT msg) const
+{
+    std::vector<SentMessage> result;
+    for (const SentMessage& m : parent.messages) {
+        if (m.msg == msg)
+            result.push_back(m);
+    }
+    return result;
+}
+
+POINT ListFixture::CellPoint(int row, int column, int dx) const
+{
+    RECT rc{};
+    list.GetSubItemRect(row, column, LVIR_BOUNDS, rc);
+    const int x = dx >= 0 ? rc.left + dx : (rc.left + rc.right) / 2;
+    return POINT{x, (rc.top + rc.bottom) / 2};
+}
+
+void ListFixture::Click(HWND w, POINT client)
+{
+    POINT screen = client;
+    ClientToScreen(w, &screen);
+    const int cx = GetSystemMetrics(SM_CXSCREEN) - 1;
+    const int cy = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT input[3]{};
+    for (INPUT& in : input) {
+        in.type = INPUT_MOUSE;
+        in.mi.dx = screen.x * 65535 / cx;
+        in.mi.dy = screen.y * 65535 / cy;
+    }
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, input, sizeof(INPUT));
+    PumpFor(30);
+}
+
+void ListFixture::Key(HWND target, UINT vk)
+{
+    // As the keyboard would deliver it: a key-down, its character, a key-up.
+    PostMessageW(target, WM_KEYDOWN, vk, 1);
+    PumpPending();
+}
+
+HWND ListFixture::FindCombo()
+{
+    return FindWindowW(L"SuperComboBox", nullptr);
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD guardMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        PumpPending();
+        if (done())
+            return true;
+        if (GetTickCount() - start > guardMs)
+            return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+void PumpPending()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (win::PreTranslateThroughParents(msg))
+            continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void PumpFor(DWORD ms)
+{
+    const DWORD start = GetTickCount();
+    PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 1000);
+}
+
+COLORREF PixelAt(HWND w, POINT client)
+{
+    win::WindowDC dc(w);
+    return GetPixel(dc.get(), client.x, client.y);
+}
