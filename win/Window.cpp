@@ -7,6 +7,9 @@
 namespace win {
 namespace {
 constexpr UINT_PTR kSubclassId = 0xB7E1;
+// The object of a window is kept in a window property: comctl32 exports
+// GetWindowSubclass by ordinal only, and mingw-w64 does not import it.
+constexpr wchar_t kObjectProperty[] = L"brellin.Window";
 thread_local Window* t_creating = nullptr;
 HINSTANCE g_resourceModule = nullptr;
 } // namespace
@@ -61,8 +64,12 @@ bool Window::Attach(HWND hwnd)
 {
     if (m_hwnd || !hwnd)
         return false;
-    if (!SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)))
+    if (GetPropW(hwnd, kObjectProperty) || !SetPropW(hwnd, kObjectProperty, this))
         return false;
+    if (!SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
+        RemovePropW(hwnd, kObjectProperty);
+        return false;
+    }
     m_hwnd = hwnd;
     return true;
 }
@@ -71,6 +78,7 @@ void Window::Detach()
 {
     if (m_hwnd) {
         RemoveWindowSubclass(m_hwnd, SubclassProc, kSubclassId);
+        RemovePropW(m_hwnd, kObjectProperty);
         m_hwnd = nullptr;
     }
 }
@@ -82,10 +90,7 @@ bool Window::DestroyWindow()
 
 Window* Window::FromHandle(HWND hwnd)
 {
-    DWORD_PTR ref = 0;
-    if (hwnd && GetWindowSubclass(hwnd, SubclassProc, kSubclassId, &ref))
-        return reinterpret_cast<Window*>(ref);
-    return nullptr;
+    return hwnd ? static_cast<Window*>(GetPropW(hwnd, kObjectProperty)) : nullptr;
 }
 
 bool Window::PreTranslateMessage(MSG&)
@@ -161,6 +166,7 @@ LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
         return self->Dispatch(msg, wp, lp);
     const LRESULT result = self->Dispatch(msg, wp, lp);
     RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
+    RemovePropW(hwnd, kObjectProperty);
     self->m_hwnd = nullptr;
     self->OnFinalMessage();
     return result;
