@@ -1,7 +1,10 @@
 #include <windows.h>
 
+#include "app/brellinApp.h"
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    MessageBoxW(nullptr, L"brellin", L"brellin", MB_OK);
+    brellin::CbrellinApp app;
+    app.InitInstance();
     return 0;
 }

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "assoc/AssociateRows.h"
+#include "assoc/Registration.h"
 #include "assoc/RegistryStore.h"
-#include "config/CMConfig.h"
+#include "config/Config.h"
 #include "iconset/AdvComboBoxMod.h"
 #include "listctrl/XListCtrl.h"
 #include "page/FormatTable.h"
@@ -106,6 +108,8 @@ private:
     void AppendUserRow(const std::wstring& extension, const std::wstring& description, int typeIndex,
                        bool associated);
     int RowCount() const;
+    AssocSettings CurrentAssocSettings() const;
+    std::vector<ListRowValues> ReadListRows() const;
 
     RegistryStore& m_registry;
     unsigned m_dialogTemplateId;

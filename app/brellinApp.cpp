@@ -1,0 +1,67 @@
+#include "app/brellinApp.h"
+
+#include <commctrl.h>
+
+#include "app/LanguageChoice.h"
+#include "base/Paths.h"
+#include "base/Platform.h"
+#include "page/CMAssosPage.h"
+#include "win/Handles.h"
+#include "win/Window.h"
+
+namespace brellin {
+namespace {
+constexpr UINT kTitleTextId = 35007;
+
+int ReadLanguageKey(const std::wstring& programDir)
+{
+    return static_cast<int>(GetPrivateProfileIntW(L"Option", L"Language", 0, (programDir + L"pz.ini").c_str()));
+}
+} // namespace
+
+// A second copy finds the first by the built-in title and brings it forward.
+bool CbrellinApp::ActivateRunningCopy()
+{
+    wchar_t title[256] = {};
+    LoadStringW(GetModuleHandleW(nullptr), kTitleTextId, title, 256);
+    HWND first = FindWindowW(nullptr, title);
+    if (!first)
+        return false;
+    HWND popup = GetLastActivePopup(first);
+    if (IsIconic(first))
+        ShowWindow(first, SW_RESTORE);
+    SetForegroundWindow(popup);
+    return true;
+}
+
+bool CbrellinApp::InitInstance()
+{
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    CMAssosPage::InitPlatform();
+
+    win::UniqueKernelHandle instanceEvent(CreateEventW(nullptr, TRUE, TRUE, kInstanceEventName));
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+        ActivateRunningCopy();
+        return false;
+    }
+
+    const std::wstring programDir = ProgramDirectoryOf(RunningProgramPath());
+    const LanguageChoice choice = ChooseLanguage(
+        programDir, RealFileSystem(), [&] { return ReadLanguageKey(programDir); }, GetSystemDefaultLangID());
+    m_languageCode = choice.languageCode;
+    m_dialogTemplateId = choice.templateId;
+    if (choice.libraryPath.size() > 2) {
+        m_savedResourceModule = win::ResourceModule();
+        // Kept loaded for the life of the process: the page reads texts from it.
+        m_languageModule = LoadLibraryW(choice.libraryPath.c_str());
+    }
+
+    {
+        CMAssosPage page({m_languageModule, m_savedResourceModule, m_dialogTemplateId});
+        page.DoModal();
+    }
+    return false;
+}
+
+} // namespace brellin

@@ -1,0 +1,64 @@
+// "Associate": the dialog's current state becomes registry changes.
+#include "page/CMAssosPage.h"
+
+#include "assoc/AssociateRows.h"
+#include "assoc/ShellRefresh_win.h"
+#include "base/Platform.h"
+#include "win/Handles.h"
+
+namespace brellin {
+namespace {
+// The message box caption the framework would give: the program's name.
+constexpr wchar_t kAppName[] = L"brellin";
+} // namespace
+
+AssocSettings CMAssosPage::CurrentAssocSettings() const
+{
+    AssocSettings s;
+    s.m_mplayerPath = m_mplayerPath;
+    s.m_programDir = m_programDir;
+    s.m_iconLibrary = m_iconLibrary;
+    s.m_mpcPath = m_mpcPath;
+    s.m_specialConfigPresent = m_specialConfigPresent;
+    s.m_rightMenuOpen = m_rightMenuOpen;
+    s.m_rightMenuPlay = m_rightMenuPlay;
+    s.m_dshowToMpc = m_dshowToMpc;
+    s.m_textUse = m_textUse;
+    s.m_textOpen = m_textOpen;
+    s.m_textPlay = m_textPlay;
+    return s;
+}
+
+std::vector<ListRowValues> CMAssosPage::ReadListRows() const
+{
+    std::vector<ListRowValues> rows(static_cast<size_t>(RowCount()));
+    for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
+        ListRowValues& values = rows[static_cast<size_t>(row)];
+        if (row >= m_builtinCount) {
+            values.extension = m_list.GetItemText(row, 1);
+            values.description = m_list.GetItemText(row, 2);
+            values.type = m_list.GetItemText(row, 3);
+        }
+        values.ticked = m_list.GetCheckbox(row, 0) != 0;
+    }
+    return rows;
+}
+
+void CMAssosPage::OnAssociate()
+{
+    UpdateData(true);
+    const FileSystem& fs = RealFileSystem();
+    if (!fs.Exists(m_mplayerPath)) {
+        MessageBoxW(hwnd(), m_textNeedPlayer.c_str(), kAppName, MB_OK);
+        return;
+    }
+    m_iconLibrary = ChooseIconLibrary(fs, m_iconSetCombo.GetCurSel(), m_programDir, m_iconSetName,
+                                      m_defaultIconLibrary);
+    {
+        win::WindowUpdateLock lock(m_list.hwnd());
+        AssociateRows(m_registry, fs, CurrentAssocSettings(), m_formats, *this, m_builtinCount, ReadListRows());
+    }
+    RefreshShellIcons();
+}
+
+} // namespace brellin

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "assoc/CReg.h"
+#include "assoc/MemoryRegistry.h"
+#include "page/Probe.h"
+
+using namespace brellin;
+
+namespace {
+class ProbeTest : public testing::Test {
+protected:
+    void Set(const std::wstring& key, const std::wstring& text) { ASSERT_TRUE(CReg(registry).SetString(key, L"", text)); }
+
+    MemoryRegistry registry;
+    IconLibraryDetection detection;
+};
+
+TEST_F(ProbeTest, NoProgramKeyMeansNotAssociated)
+{
+    EXPECT_FALSE(ProbeAssociation(registry, L"avi", detection));
+    EXPECT_FALSE(detection.m_iconLibraryDetected);
+    EXPECT_EQ(detection.m_iconLibrary, L"micons.dll");
+}
+
+TEST_F(ProbeTest, ProgramKeyWithoutDefaultValueMeansNotAssociated)
+{
+    Set(L"mplayer.avi\\shell", L"open");
+    EXPECT_FALSE(ProbeAssociation(registry, L"avi", detection));
+}
+
+TEST_F(ProbeTest, DefaultValueMeansAssociatedAndNamesTheIconLibrary)
+{
+    Set(L"mplayer.avi", L"AVI");
+    Set(L"mplayer.avi\\DefaultIcon", L"C:\\P\\skin\\micons2.dll,13");
+    EXPECT_TRUE(ProbeAssociation(registry, L"avi", detection));
+    EXPECT_TRUE(detection.m_iconLibraryDetected);
+    EXPECT_EQ(detection.m_iconLibrary, L"micons2.dll");
+}
+
+TEST_F(ProbeTest, OnlyTheFirstAssociatedFormatIsAskedForItsIcon)
+{
+    Set(L"mplayer.3gp", L"3GP");
+    Set(L"mplayer.avi", L"AVI");
+    Set(L"mplayer.avi\\DefaultIcon", L"C:\\P\\skin\\micons3.dll,1");
+    EXPECT_TRUE(ProbeAssociation(registry, L"3gp", detection));
+    EXPECT_TRUE(ProbeAssociation(registry, L"avi", detection));
+    EXPECT_EQ(detection.m_iconLibrary, L"micons.dll");
+}
+
+TEST_F(ProbeTest, LongDefaultValueStillCounts)
+{
+    Set(L"mplayer.avi", std::wstring(300, L'x'));
+    EXPECT_TRUE(ProbeAssociation(registry, L"avi", detection));
+}
+
+TEST(IconLibraryName, CutsPathAndIndex)
+{
+    EXPECT_EQ(IconLibraryNameOf(L"C:\\P\\skin\\micons2.dll,13"), L"micons2.dll");
+    EXPECT_EQ(IconLibraryNameOf(L"micons4.dll,2"), L"micons4.dll");
+    EXPECT_EQ(IconLibraryNameOf(L"C:\\P\\mplayer.exe"), L"mplayer.exe");
+    EXPECT_EQ(IconLibraryNameOf(L""), L"");
+}
+
+TEST(RowBackground, ByContainedTypeName)
+{
+    PageTexts texts;
+    texts.m_typeVideo = L"Video";
+    texts.m_typeAudio = L"Audio";
+    texts.m_typePlaylist = L"Playlist";
+    texts.m_typeFlash = L"Flash";
+    EXPECT_EQ(RowBackgroundOf(L"Video", texts), 200u | 180u << 8 | 250u << 16);
+    EXPECT_EQ(RowBackgroundOf(L"Audio", texts), 160u | 230u << 8 | 230u << 16);
+    EXPECT_EQ(RowBackgroundOf(L"Playlist", texts), 230u | 250u << 8 | 180u << 16);
+    EXPECT_EQ(RowBackgroundOf(L"Flash", texts), 230u | 150u << 8 | 150u << 16);
+    texts.m_typeVideo.clear(); // an empty name is contained in every type
+    EXPECT_EQ(RowBackgroundOf(L"Flash", texts), 200u | 180u << 8 | 250u << 16);
+}
+} // namespace
