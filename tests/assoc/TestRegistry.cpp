@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "assoc/MemoryRegistry.h"
+#include "assoc/RegText.h"
 #include "base/Strings.h"
 
 namespace brellin::test {
@@ -37,9 +38,13 @@ void Walk(RegistryStore& store, RegRoot root, const std::wstring& path, const st
         const RawValue v = ReadRaw(store, root, path, name);
         std::wostringstream text;
         text << v.type << L":";
-        static const wchar_t hex[] = L"0123456789abcdef";
-        for (const auto b : v.bytes)
-            text << hex[b >> 4] << hex[b & 15];
+        if (v.type == kRegSz) {
+            text << L'"' << RegBytesToText(v.bytes.data(), static_cast<std::uint32_t>(v.bytes.size())) << L'"';
+        } else {
+            static const wchar_t hex[] = L"0123456789abcdef";
+            for (const auto b : v.bytes)
+                text << hex[b >> 4] << hex[b & 15];
+        }
         out[label + L"\\:" + Upper(name)] = text.str();
     }
     std::vector<std::wstring> children;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct StoreParam {
     std::unique_ptr<TestRegistry> (*make)();
 };
 std::vector<StoreParam> StoresUnderTest();
+inline void PrintTo(const StoreParam& p, std::ostream* os) { *os << p.name; }
 std::unique_ptr<TestRegistry> MakeMemoryRegistry();
 
 struct RawValue {
@@ -40,7 +42,9 @@ std::vector<std::uint8_t> Utf16(const std::wstring& text); // no terminator
 
 // The whole tree under a root: "HKCR\key\sub" -> "" for every key, and
 // "HKCR\key\sub\:name" -> "type:hex bytes" for every value (an empty name is
-// the default value). Names are upper-cased, as the registry compares them.
+// the default value); REG_SZ values as 1:"text", the text ending at the first
+// NUL, so that a counted terminator makes no difference. Names are
+// upper-cased, as the registry compares them.
 using Snapshot = std::map<std::wstring, std::wstring>;
 Snapshot TakeSnapshot(RegistryStore& store);
 // Readable differences, for failure messages.

@@ -1,0 +1,64 @@
+#pragma once
+// The Associate walk over the format list, without the window. The page's
+// handler does, in order:
+//   if (!fs.Exists(m_mplayerPath)) { message 35061; return; }
+//   m_iconLibrary = ChooseIconLibrary(fs, m_iconSetCombo.GetCurSel(), m_programDir,
+//                                     m_iconSetName, m_defaultIconLibrary);
+//   { lock the list; rows = one ListRowValues per list row;
+//     AssociateRows(store, fs, settings, m_formats, texts, m_builtinCount, rows); }
+//   RefreshShellIcons();                                  // ShellRefresh_win.h
+#include <string>
+#include <vector>
+
+#include "assoc/Registration.h"
+#include "page/FormatTable.h"
+#include "page/PageTexts.h"
+
+namespace brellin {
+
+// One list row as the page reads it. Built-in rows need only `ticked`.
+struct ListRowValues {
+    std::wstring extension;   // cell (row, 1)
+    std::wstring description; // cell (row, 2)
+    std::wstring type;        // cell (row, 3): one of the type names, or anything typed
+    bool ticked = false;      // the check box of column 0
+};
+
+enum class RowKind { Media, Playlist, Flash, DirectShow };
+
+// What one row registers: built-in rows (index < builtinCount) from the
+// catalogue, user rows from their cells.
+struct RowPlan {
+    bool skip = false; // a user row whose extension cannot be registered
+    std::wstring extension;
+    std::wstring description;
+    std::wstring iconCode;
+    RowKind kind = RowKind::Media;
+    bool ticked = false;
+};
+
+// Icon codes of user rows, by type.
+inline const wchar_t kUserVideoIcon[] = L"35";
+inline const wchar_t kUserOtherIcon[] = L"36";    // audio, DirectShow, anything else
+inline const wchar_t kUserPlaylistIcon[] = L"37";
+inline const wchar_t kUserFlashIcon[] = L"0";     // as the built-in Flash row; never shown
+
+// A user's extension becomes part of registry paths and command lines: 1 to 6
+// characters, none of \ / " % : * ? < > | and no control character.
+bool IsUsableUserExtension(const std::wstring& extension);
+
+RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinCount, int row,
+                const ListRowValues& values);
+
+// The library written into DefaultIcon values: the chosen icon set under
+// "skin\" (index > 0, when the file exists), else the default library.
+std::wstring ChooseIconLibrary(const FileSystem& fs, int iconSetIndex, const std::wstring& programDir,
+                               const std::wstring& iconSetName, const std::wstring& defaultIconLibrary);
+
+// Registers or un-registers every row in list order; failures of one row do
+// not stop the walk.
+void AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                   const FormatTable& formats, const PageTexts& texts, int builtinCount,
+                   const std::vector<ListRowValues>& rows);
+
+} // namespace brellin

@@ -1,0 +1,45 @@
+#pragma once
+// Associating one format with the player, or giving it back to its previous
+// handler. Every change goes through CReg on the given store; files and the
+// running program's path come from the given FileSystem.
+//   AssocSettings s = ...;   // copied from the page before the walk
+//   RegisterMediaFormat(store, fs, s, L"avi", L"AVI clip", L"1", false, true);
+#include <string>
+
+#include "assoc/RegistryStore.h"
+#include "base/Platform.h"
+
+namespace brellin {
+
+// The page's values that the registrations read.
+struct AssocSettings {
+    std::wstring m_mplayerPath;          // full path of "mplayer.exe"
+    std::wstring m_programDir;           // the tool's directory, with a trailing backslash
+    std::wstring m_iconLibrary;          // absolute path of the chosen icon library
+    std::wstring m_mpcPath;              // m_programDir + "tools\mplayerc.exe"
+    bool m_specialConfigPresent = false; // m_programDir + "SpecialConfig" exists
+    int m_rightMenuOpen = 1;             // "Open with MPlayer"
+    int m_rightMenuPlay = 0;             // "Play in MPlayer"
+    int m_dshowToMpc = 0;                // "DirectShow Media Associate to MPC"
+    std::wstring m_textUse;              // the localized words of the verb captions
+    std::wstring m_textOpen;
+    std::wstring m_textPlay;
+};
+
+// An ordinary format (video, audio, playlist). Ticked: the player becomes the
+// handler and the previous one is kept in "mplayer backup"; false only when the
+// "shell" default, the open command or the extension's default could not be
+// written. Not ticked: the previous handler comes back and the program key
+// goes; always true.
+bool RegisterMediaFormat(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                         const std::wstring& extension, const std::wstring& description,
+                         const std::wstring& iconCode, bool playlist, bool ticked);
+
+// A Flash row (flash) or a DirectShow row: the handler is this program with
+// "--Open FlashPlayer" / "--Open MediaPlayer", or Media Player Classic for
+// DirectShow when m_dshowToMpc is set. Results as above.
+bool RegisterSpecialFormat(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                           const std::wstring& extension, const std::wstring& description,
+                           const std::wstring& iconCode, bool ticked, bool flash);
+
+} // namespace brellin

@@ -1,0 +1,86 @@
+#include "assoc/ShellRefresh.h"
+
+#include <vector>
+
+#include "assoc/RegText.h"
+
+namespace brellin {
+namespace {
+
+const std::wstring kMetricsKey = L"Control Panel\\Desktop\\WindowMetrics";
+const std::wstring kIconSizeValue = L"Shell Icon Size";
+
+struct SavedValue {
+    enum class State { Present, Absent, Unknown } state = State::Unknown;
+    std::uint32_t type = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+SavedValue ReadIconSize(RegistryStore& store)
+{
+    SavedValue saved;
+    StoreKey key(store);
+    if (store.OpenKey(RegRoot::CurrentUser, kMetricsKey, RegAccess::Read, key.put()) != kRegOk)
+        return saved;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::uint32_t size = 0;
+        const long sized = store.QueryValue(key.get(), kIconSizeValue, &saved.type, nullptr, &size);
+        if (sized == kRegNotFound)
+            saved.state = SavedValue::State::Absent;
+        if (sized != kRegOk)
+            return saved;
+        saved.bytes.assign(size + 2u, 0);
+        const long rc = store.QueryValue(key.get(), kIconSizeValue, &saved.type, saved.bytes.data(), &size);
+        if (rc == kRegOk) {
+            saved.bytes.resize(size);
+            saved.state = SavedValue::State::Present;
+            return saved;
+        }
+        if (rc != kRegMoreData)
+            break;
+    }
+    saved.bytes.clear();
+    return saved;
+}
+
+void WriteIconSize(RegistryStore& store, std::uint32_t type, const std::vector<std::uint8_t>& bytes)
+{
+    StoreKey key(store);
+    if (store.OpenKey(RegRoot::CurrentUser, kMetricsKey, RegAccess::Write, key.put()) != kRegOk)
+        return;
+    // A non-NUL unit after the data: the registry must not count a terminator
+    // that was not there.
+    std::vector<std::uint8_t> padded(bytes);
+    padded.push_back(0xFF);
+    padded.push_back(0xFF);
+    store.SetValue(key.get(), kIconSizeValue, type, padded.data(), static_cast<std::uint32_t>(bytes.size()));
+}
+
+void DeleteIconSize(RegistryStore& store)
+{
+    StoreKey key(store);
+    if (store.OpenKey(RegRoot::CurrentUser, kMetricsKey, RegAccess::Write, key.put()) == kRegOk)
+        store.DeleteValue(key.get(), kIconSizeValue);
+}
+
+} // namespace
+
+void RefreshShellIcons(RegistryStore& store, ShellNotifier& shell)
+{
+    // A value that exists but cannot be read is not touched: it could not be put back.
+    const SavedValue saved = ReadIconSize(store);
+    if (saved.state != SavedValue::State::Unknown) {
+        std::vector<std::uint8_t> temporary = TextToRegBytes(L"21");
+        temporary.resize(RegTextByteCount(temporary));
+        WriteIconSize(store, kRegSz, temporary);
+    }
+    shell.BroadcastSettingChange(500);
+    if (saved.state == SavedValue::State::Present)
+        WriteIconSize(store, saved.type, saved.bytes);
+    else if (saved.state == SavedValue::State::Absent)
+        DeleteIconSize(store);
+    shell.BroadcastSettingChange(1500);
+    shell.NotifyAssociationsChanged();
+}
+
+} // namespace brellin

@@ -1,0 +1,192 @@
+// The per-row decisions of the Associate walk and the walk itself.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "assoc/AssociateRows.h"
+#include "base/Strings.h"
+
+using namespace brellin;
+using namespace brellin::test;
+
+namespace {
+
+PageTexts ChineseTypeNames()
+{
+    PageTexts t;
+    t.m_typeVideo = L"\u89C6\u9891\u6587\u4EF6";
+    t.m_typeAudio = L"\u97F3\u9891\u6587\u4EF6";
+    t.m_typePlaylist = L"\u64AD\u653E\u5217\u8868";
+    t.m_typeFlash = L"Flash\u52A8\u753B";
+    t.m_typeDirectShow = L"DirectShow\u5A92\u4F53\u6587\u4EF6";
+    return t;
+}
+
+// A catalogue of one row per built-in type.
+FormatTable SmallCatalogue(const PageTexts& t)
+{
+    FormatTable f;
+    f.AddFormat(L"avi", L"AVI clip", t.m_typeVideo, L"1");
+    f.AddFormat(L"mp3", L"MPEG audio", t.m_typeAudio, L"24");
+    f.AddFormat(L"m3u", L"M3U list", t.m_typePlaylist, L"32");
+    f.AddFormat(L"swf", L"Flash animation", t.m_typeFlash, L"0");
+    return f;
+}
+
+TEST(UserExtension, OneToSixCharactersThatArePlainText)
+{
+    struct Case {
+        std::wstring extension;
+        bool usable;
+    } cases[] = {
+        {L"", false}, {L"a", true}, {L"abcdef", true}, {L"abcdefg", false}, {L"mp4", true},
+        {L"\u6587\u4EF6", true}, {L"a b", true}, {L"a\\b", false}, {L"a/b", false}, {L"a\"b", false},
+        {L"a%1", false}, {L"c:", false}, {L"*", false}, {L"a?", false}, {L"<a>", false},
+        {L"a|b", false}, {L"a\tb", false}, {std::wstring(L"a\0b", 3), false}, {L"a\x7F", false},
+        {L"a\x85", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsUsableUserExtension(c.extension), c.usable) << ToUtf8(c.extension);
+}
+
+TEST(PlanRow, UserRowsTakeKindAndIconCodeFromTheirTypeCell)
+{
+    const PageTexts t = ChineseTypeNames();
+    const FormatTable formats = SmallCatalogue(t);
+    struct Case {
+        const char* what;
+        std::wstring type;
+        RowKind kind;
+        std::wstring iconCode;
+    } cases[] = {
+        {"video", t.m_typeVideo, RowKind::Media, L"35"},
+        {"audio", t.m_typeAudio, RowKind::Media, L"36"},
+        {"playlist", t.m_typePlaylist, RowKind::Playlist, L"37"},
+        {"flash", t.m_typeFlash, RowKind::Flash, L"0"},
+        {"directshow", t.m_typeDirectShow, RowKind::DirectShow, L"36"},
+        {"empty", L"", RowKind::Media, L"36"},
+        {"other text", L"Video", RowKind::Media, L"36"},
+    };
+    for (const Case& c : cases) {
+        const RowPlan plan = PlanRow(formats, t, 4, 4, {L"xyz", L"my format", c.type, true});
+        EXPECT_FALSE(plan.skip) << c.what;
+        EXPECT_EQ(plan.extension, L"xyz") << c.what;
+        EXPECT_EQ(plan.description, L"my format") << c.what;
+        EXPECT_EQ(plan.kind, c.kind) << c.what;
+        EXPECT_EQ(plan.iconCode, c.iconCode) << c.what;
+        EXPECT_TRUE(plan.ticked) << c.what;
+    }
+    EXPECT_TRUE(PlanRow(formats, t, 4, 5, {L"abcdefg", L"d", t.m_typeVideo, true}).skip);
+    EXPECT_TRUE(PlanRow(formats, t, 4, 5, {L"", L"d", t.m_typeVideo, true}).skip);
+}
+
+TEST(PlanRow, BuiltinRowsComeFromTheCatalogueWhateverTheCellsSay)
+{
+    const PageTexts t = ChineseTypeNames();
+    const FormatTable formats = SmallCatalogue(t);
+    const RowKind kinds[] = {RowKind::Media, RowKind::Media, RowKind::Playlist, RowKind::Flash};
+    for (int row = 0; row < formats.size(); ++row) {
+        const RowPlan plan = PlanRow(formats, t, 4, row, {L"bad\\ext", L"edited", t.m_typeDirectShow, row % 2 == 0});
+        EXPECT_FALSE(plan.skip);
+        EXPECT_EQ(plan.extension, formats.Extensions[row]);
+        EXPECT_EQ(plan.description, formats.Descriptions[row]);
+        EXPECT_EQ(plan.iconCode, formats.IconCodes[row]);
+        EXPECT_EQ(plan.kind, kinds[row]);
+        EXPECT_EQ(plan.ticked, row % 2 == 0);
+    }
+}
+
+TEST(IconLibrary, ChosenSetWhenItExistsElseTheDefault)
+{
+    FakeFileSystem fs;
+    fs.files = {L"C:\\P\\skin\\micons2.dll"};
+    const std::wstring def = L"C:\\P\\micons.dll";
+    struct Case {
+        int index;
+        std::wstring name;
+        std::wstring library;
+    } cases[] = {
+        {0, L"micons2.dll", def},
+        {-1, L"micons2.dll", def},
+        {1, L"micons2.dll", L"C:\\P\\skin\\micons2.dll"},
+        {2, L"micons3.dll", def},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseIconLibrary(fs, c.index, L"C:\\P\\", c.name, def), c.library) << c.index;
+}
+
+class Walk : public EngineTest {
+protected:
+    PageTexts texts = ChineseTypeNames();
+    FormatTable formats = SmallCatalogue(texts);
+};
+BRELLIN_INSTANTIATE_FOR_STORES(Walk);
+
+TEST_P(Walk, EveryRowIsRegisteredByItsKindAndBadUserRowsAreSkipped)
+{
+    Put(L"mplayer.mp3", L"", L"left from an earlier run");
+    const std::vector<ListRowValues> rows = {
+        {L"", L"", L"", true},                                   // avi
+        {L"", L"", L"", false},                                  // mp3
+        {L"", L"", L"", true},                                   // m3u
+        {L"", L"", L"", true},                                   // swf
+        {L"abcdefg", L"seven", texts.m_typeVideo, true},
+        {L"a\\b", L"backslash", texts.m_typeVideo, true},
+        {L"abcdef", L"six", texts.m_typeVideo, true},
+        {L"a", L"one", texts.m_typeAudio, true},
+        {L"dsf", L"dshow", texts.m_typeDirectShow, true},
+        {L"fla", L"flash", texts.m_typeFlash, true},
+        {L"pl", L"list", texts.m_typePlaylist, true},
+    };
+    AssociateRows(store(), fs, settings, formats, texts, 4, rows);
+
+    const std::wstring player = L"\"C:\\Player\\mplayer.exe\"";
+    const std::wstring own = L"\"C:\\Player\\brellin.exe\"";
+    struct Expect {
+        std::wstring extension;
+        std::wstring icon;
+        std::wstring command;
+    } expected[] = {
+        {L"avi", L"C:\\Player\\micons.dll,1", player + L" \"%1\""},
+        {L"m3u", L"C:\\Player\\micons.dll,32", player + L" -playlist \"%1\""},
+        {L"swf", L"C:\\Player\\brellin.exe,1", own + L" --Open FlashPlayer \"%1\""},
+        {L"abcdef", L"C:\\Player\\micons.dll,35", player + L" \"%1\""},
+        {L"a", L"C:\\Player\\micons.dll,36", player + L" \"%1\""},
+        {L"dsf", L"C:\\Player\\micons.dll,36", own + L" --Open MediaPlayer \"%1\""},
+        {L"fla", L"C:\\Player\\brellin.exe,1", own + L" --Open FlashPlayer \"%1\""},
+        {L"pl", L"C:\\Player\\micons.dll,37", player + L" -playlist \"%1\""},
+    };
+    for (const Expect& e : expected) {
+        const std::wstring key = L"mplayer." + e.extension;
+        EXPECT_EQ(Get(L"." + e.extension), key) << ToUtf8(e.extension);
+        EXPECT_EQ(Get(key + L"\\DefaultIcon"), e.icon) << ToUtf8(e.extension);
+        EXPECT_EQ(Get(key + L"\\shell\\open\\command"), e.command) << ToUtf8(e.extension);
+    }
+    EXPECT_EQ(Get(L"mplayer.abcdef"), L"six");
+    EXPECT_FALSE(HasKey(L"mplayer.mp3"));
+    for (const auto& [path, _] : TakeSnapshot(store())) {
+        EXPECT_EQ(path.find(L"ABCDEFG"), std::wstring::npos) << ToUtf8(path);
+        EXPECT_EQ(path.find(L".A\\B"), std::wstring::npos) << ToUtf8(path);
+    }
+}
+
+TEST_P(Walk, AllRowsUntickedGiveEveryFormatBack)
+{
+    Put(L".avi", L"", L"aviFile");
+    Put(L".mp3", L"", L"mp3File");
+    std::vector<ListRowValues> rows(4);
+    rows.push_back({L"abc", L"mine", texts.m_typeDirectShow, false});
+    const Snapshot before = TakeSnapshot(store());
+    for (auto& row : rows)
+        row.ticked = true;
+    AssociateRows(store(), fs, settings, formats, texts, 4, rows);
+    for (auto& row : rows)
+        row.ticked = false;
+    AssociateRows(store(), fs, settings, formats, texts, 4, rows);
+
+    // Only the empty keys created on the way stay.
+    Snapshot after = TakeSnapshot(store());
+    std::erase_if(after, [&](const auto& e) { return !before.count(e.first) && e.second.empty(); });
+    EXPECT_EQ(before, after) << DescribeDifference(before, after);
+}
+
+} // namespace

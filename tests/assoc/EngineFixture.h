@@ -1,0 +1,73 @@
+#pragma once
+// A registry under test plus the player's directory C:\Player\ with its icon
+// library, and helpers to read values back.
+#include <optional>
+#include <string>
+
+#include "Fakes.h"
+#include "StoreTest.h"
+#include "assoc/Registration.h"
+
+namespace brellin::test {
+
+inline const std::wstring kExplorer = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.";
+inline const std::wstring kUse = L"\u4F7F\u7528";  // 使用
+inline const std::wstring kOpen = L"\u6253\u5F00"; // 打开
+inline const std::wstring kPlay = L"\u64AD\u653E"; // 播放
+
+class EngineTest : public StoreTest {
+public:
+    EngineTest()
+    {
+        settings.m_programDir = L"C:\\Player\\";
+        settings.m_mplayerPath = L"C:\\Player\\mplayer.exe";
+        settings.m_iconLibrary = L"C:\\Player\\micons.dll";
+        settings.m_mpcPath = L"C:\\Player\\tools\\mplayerc.exe";
+        settings.m_textUse = kUse;
+        settings.m_textOpen = kOpen;
+        settings.m_textPlay = kPlay;
+        fs.files = {L"C:\\Player\\mplayer.exe", L"C:\\Player\\micons.dll"};
+        fs.programPath = L"C:\\Player\\brellin.exe";
+    }
+
+    bool Media(const std::wstring& ext, bool ticked, bool playlist = false, const std::wstring& icon = L"1")
+    {
+        return RegisterMediaFormat(store(), fs, settings, ext, L"desc " + ext, icon, playlist, ticked);
+    }
+    bool Special(const std::wstring& ext, bool ticked, bool flash, const std::wstring& icon = L"36")
+    {
+        return RegisterSpecialFormat(store(), fs, settings, ext, L"desc " + ext, icon, ticked, flash);
+    }
+
+    // The text of an HKCR value, or nothing when it cannot be read.
+    std::optional<std::wstring> Get(const std::wstring& path, const std::wstring& name = L"")
+    {
+        return TextOf(ReadRaw(store(), RegRoot::ClassesRoot, path, name));
+    }
+    // As programs usually write text: the registry counts the terminator.
+    void Put(const std::wstring& path, const std::wstring& name, const std::wstring& text)
+    {
+        WriteRaw(store(), RegRoot::ClassesRoot, path, name, kRegSz, Utf16(text + L'\0'));
+    }
+    bool HasKey(const std::wstring& path) { return KeyExists(store(), RegRoot::ClassesRoot, path); }
+    bool HasUserKey(const std::wstring& path) { return KeyExists(store(), RegRoot::CurrentUser, path); }
+
+    static std::optional<std::wstring> TextOf(const RawValue& v)
+    {
+        if (v.rc != kRegOk)
+            return std::nullopt;
+        std::wstring text;
+        for (size_t i = 0; i + 1 < v.bytes.size(); i += 2) {
+            const wchar_t c = static_cast<wchar_t>(v.bytes[i] | (v.bytes[i + 1] << 8));
+            if (c == 0)
+                break;
+            text += c;
+        }
+        return text;
+    }
+
+    FakeFileSystem fs;
+    AssocSettings settings;
+};
+
+} // namespace brellin::test

@@ -1,0 +1,91 @@
+#pragma once
+// Stand-ins for the disk and for a registry that refuses some writes.
+#include <map>
+#include <set>
+#include <string>
+
+#include "assoc/MemoryRegistry.h"
+#include "assoc/RegistryStore.h"
+#include "base/Platform.h"
+
+namespace brellin::test {
+
+// Files that exist, by exact path; the running program's path.
+class FakeFileSystem final : public FileSystem {
+public:
+    std::set<std::wstring> files;
+    std::wstring programPath = L"C:\\Player\\codecs\\brellin.exe";
+
+    bool Exists(const std::wstring& path) const override { return files.count(path) != 0; }
+    std::wstring ProgramPath() const override { return programPath; }
+};
+
+// Passes everything on, except that setting a value in one of the listed keys
+// (HKCR paths, compared without case) is refused.
+class RefusingStore final : public RegistryStore {
+public:
+    explicit RefusingStore(RegistryStore& inner) : m_inner(inner) {}
+    std::set<std::wstring> refusedKeys; // upper-cased
+
+    void Refuse(const std::wstring& path) { refusedKeys.insert(Upper(path)); }
+
+    long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override
+    {
+        const long rc = m_inner.OpenKey(root, subKey, access, key);
+        Remember(rc, root, subKey, *key);
+        return rc;
+    }
+    long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override
+    {
+        const long rc = m_inner.CreateKey(root, subKey, key);
+        Remember(rc, root, subKey, *key);
+        return rc;
+    }
+    long SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
+                  std::uint32_t size) override
+    {
+        const auto it = m_paths.find(key);
+        if (it != m_paths.end() && refusedKeys.count(it->second))
+            return kRegAccessDenied;
+        return m_inner.SetValue(key, name, type, data, size);
+    }
+    long QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
+                    std::uint32_t* size) override
+    {
+        return m_inner.QueryValue(key, name, type, data, size);
+    }
+    long DeleteValue(RegKey key, const std::wstring& name) override { return m_inner.DeleteValue(key, name); }
+    long DeleteKey(RegKey key, const std::wstring& subKey) override { return m_inner.DeleteKey(key, subKey); }
+    long EnumKey(RegKey key, std::uint32_t index, std::wstring* name) override
+    {
+        return m_inner.EnumKey(key, index, name);
+    }
+    long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override
+    {
+        return m_inner.EnumValue(key, index, name);
+    }
+    void CloseKey(RegKey key) override
+    {
+        m_paths.erase(key);
+        m_inner.CloseKey(key);
+    }
+
+private:
+    static std::wstring Upper(const std::wstring& s)
+    {
+        std::wstring out(s);
+        for (auto& c : out)
+            c = RegistryUpperCase(c);
+        return out;
+    }
+    void Remember(long rc, RegRoot root, const std::wstring& subKey, RegKey key)
+    {
+        if (rc == kRegOk && root == RegRoot::ClassesRoot)
+            m_paths[key] = Upper(subKey);
+    }
+
+    RegistryStore& m_inner;
+    std::map<RegKey, std::wstring> m_paths;
+};
+
+} // namespace brellin::test
