@@ -83,7 +83,10 @@ public:
     virtual HFONT GetFont() const { return m_pFont.get(); }
 
     const std::wstring& GetShownText() const { return m_text; }
+    // The stored selection index (GetCurSel looks the shown text up instead).
+    int GetStoredSel() const { return m_curSel; }
     bool IsDropped() const { return m_bDropped; }
+    bool IsHot() const { return m_bHot; }
     // The open drop-down (null while closed) and whether hwnd is it or one of its children.
     DropWndCore* GetDropWnd() const { return m_pDropWnd.get(); }
     bool IsDropDownWindow(HWND hwnd) const;
