@@ -1,0 +1,144 @@
+// Wine's own shell reads what the engine writes into the real registry: the
+// command it resolves, and the program it starts on a file of that type, are
+// the player's command line as written. Made-up extensions, removed before and
+// after.
+#include <windows.h>
+#include <objbase.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "assoc/Registration.h"
+#include "assoc/Win32Registry.h"
+#include "base/Strings.h"
+#include "win/Handles.h"
+
+using namespace brellin;
+
+namespace {
+
+const std::wstring kExplorer = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.";
+
+std::wstring DirectoryOf(const std::wstring& path)
+{
+    return path.substr(0, path.rfind(L'\\') + 1);
+}
+
+// mplayer.exe of the fake_mplayer target, found from this test's own folder.
+std::wstring FakePlayerPath()
+{
+    std::wstring relative = FromUtf8(FAKE_MPLAYER_RELATIVE);
+    for (auto& c : relative)
+        if (c == L'/')
+            c = L'\\';
+    const std::wstring joined = DirectoryOf(RunningProgramPath()) + relative;
+    wchar_t full[MAX_PATH] = {};
+    GetFullPathNameW(joined.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+void RemoveTestEntries(const std::wstring& ext)
+{
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"." + ext).c_str());
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"mplayer." + ext).c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, (kExplorer + ext).c_str());
+}
+
+std::wstring LastLine(const std::wstring& path)
+{
+    std::ifstream in(ToUtf8(path), std::ios::binary);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty())
+            last = line;
+    return FromUtf8(last);
+}
+
+class ShellClient : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        m_player = FakePlayerPath();
+        ASSERT_TRUE(PathExists(m_player)) << ToUtf8(m_player);
+        settings.m_mplayerPath = m_player;
+        settings.m_programDir = DirectoryOf(m_player);
+        settings.m_iconLibrary = settings.m_programDir + L"micons.dll";
+        settings.m_textUse = L"Use";
+        settings.m_textOpen = L"open";
+        settings.m_textPlay = L"play";
+        m_log = settings.m_programDir + L"fake_mplayer.log";
+    }
+    void TearDown() override { CoUninitialize(); }
+
+    AssocSettings settings;
+    std::wstring m_player;
+    std::wstring m_log;
+};
+
+TEST_F(ShellClient, ResolvesAndStartsThePlayerCommandAsWritten)
+{
+    struct Case {
+        const char* what;
+        std::wstring ext;
+        bool playlist;
+        bool specialConfig;
+    } cases[] = {
+        {"ordinary format", L"brtst1", false, false},
+        {"playlist", L"brtst2", true, false},
+        {"special config", L"brtst3", false, true},
+    };
+    for (const Case& c : cases) {
+        RemoveTestEntries(c.ext);
+        settings.m_specialConfigPresent = c.specialConfig;
+        ASSERT_TRUE(RegisterMediaFormat(Win32Registry(), RealFileSystem(), settings, c.ext, L"Test format", L"",
+                                        c.playlist, true))
+            << c.what;
+
+        std::wstring expected = L"\"" + m_player + L"\"";
+        if (c.specialConfig)
+            expected += L" -include \"" + settings.m_programDir + L"SpecialConfig\\" + c.ext + L".ini\"";
+        expected += c.playlist ? L" -playlist \"%1\"" : L" \"%1\"";
+
+        wchar_t command[2048] = {};
+        DWORD size = 2048;
+        const std::wstring dotted = L"." + c.ext;
+        EXPECT_EQ(AssocQueryStringW(0, ASSOCSTR_COMMAND, dotted.c_str(), L"open", command, &size), S_OK) << c.what;
+        EXPECT_EQ(std::wstring(command), expected) << c.what;
+
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        const std::wstring file = std::wstring(temp) + L"brellin shell test." + c.ext;
+        std::ofstream(ToUtf8(file)) << "media";
+        DeleteFileW(m_log.c_str());
+
+        SHELLEXECUTEINFOW info{};
+        info.cbSize = sizeof info;
+        info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+        info.lpFile = file.c_str();
+        info.nShow = SW_SHOWNORMAL;
+        EXPECT_TRUE(ShellExecuteExW(&info)) << c.what << " error " << GetLastError();
+        win::UniqueKernelHandle process(info.hProcess);
+        ASSERT_TRUE(process) << c.what;
+        EXPECT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0) << c.what;
+
+        std::wstring started = expected;
+        started.replace(started.find(L"%1"), 2, file);
+        EXPECT_EQ(LastLine(m_log), started) << c.what;
+
+        // Given back: the extension had no handler before, so the shell finds none now.
+        RegisterMediaFormat(Win32Registry(), RealFileSystem(), settings, c.ext, L"Test format", L"", c.playlist,
+                            false);
+        size = 2048;
+        EXPECT_NE(AssocQueryStringW(0, ASSOCSTR_COMMAND, dotted.c_str(), L"open", command, &size), S_OK) << c.what;
+        DeleteFileW(file.c_str());
+        DeleteFileW(m_log.c_str());
+        RemoveTestEntries(c.ext);
+    }
+}
+
+} // namespace
