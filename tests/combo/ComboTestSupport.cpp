@@ -184,6 +184,11 @@ COLORREF WindowPixelAt(HWND hwnd, int x, int y)
 
 void SaveScreenshot(const RECT& rc, const std::wstring& name)
 {
+    // Wine copies window contents to the screen a little later, from its message loop.
+    for (int i = 0; i < 15; ++i) {
+        Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
     const int w = rc.right - rc.left, h = rc.bottom - rc.top;
     HDC screen = GetDC(nullptr);
     HDC mem = CreateCompatibleDC(screen);
