@@ -350,6 +350,14 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         FreeAllCells();
         m_bHeaderSubclassed = FALSE;
         return Default();
+    case WM_NCDESTROY:
+        // Editors cannot outlive the list's window: nothing would end them.
+        if (m_pEdit)
+            Retire(std::move(m_pEdit));
+        if (m_pCombo)
+            Retire(std::move(m_pCombo));
+        FreeRetiredEditors();
+        return Default();
     case LVM_DELETEITEM:
         FreeCells(static_cast<int>(wp));
         return Default();

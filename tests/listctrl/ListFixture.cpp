@@ -5,6 +5,8 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
+
 namespace {
 constexpr wchar_t kParentClass[] = L"BrellinListTestParent";
 } // namespace
@@ -112,6 +114,13 @@ void ListFixture::Click(HWND w, POINT client)
 {
     POINT screen = client;
     ClientToScreen(w, &screen);
+    // A second press at the same place soon after is a double click: wait it out.
+    static POINT lastPoint{-100, -100};
+    static DWORD lastTime = 0;
+    const DWORD since = GetTickCount() - lastTime;
+    if (std::abs(screen.x - lastPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+        std::abs(screen.y - lastPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) && since <= GetDoubleClickTime())
+        PumpFor(GetDoubleClickTime() - since + 50);
     const int cx = GetSystemMetrics(SM_CXSCREEN) - 1;
     const int cy = GetSystemMetrics(SM_CYSCREEN) - 1;
     INPUT input[3]{};
@@ -124,6 +133,8 @@ void ListFixture::Click(HWND w, POINT client)
     input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
     input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
     SendInput(3, input, sizeof(INPUT));
+    lastPoint = screen;
+    lastTime = GetTickCount();
     PumpFor(30);
 }
 

@@ -30,7 +30,7 @@ protected:
 };
 
 class ListFixture : public ::testing::Test {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
