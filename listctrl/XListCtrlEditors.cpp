@@ -70,8 +70,13 @@ void CXListCtrl::OnLButtonDown(POINT pt)
             return;
         }
     }
-    if (m_pCombo)
+    // A click beside the rows cancels an open drop-down, even when its loss of
+    // focus to this click asked for a commit just before.
+    if (m_pCombo) {
+        KillTimer(hwnd(), kCommitComboTimer);
+        m_bComboCommitPending = false;
         OnComboEscape();
+    }
     Default();
 }
 
