@@ -71,6 +71,7 @@ public:
     CXCombo* GetCombo() const { return m_pCombo.get(); }
 
     CXHeaderCtrl& GetHeaderCtrl() { return m_HeaderCtrl; }
+    const CXHeaderCtrl& GetHeaderCtrl() const { return m_HeaderCtrl; }
     void SetUseEllipsis(BOOL use) { m_bUseEllipsis = use; }
 
 protected:
