@@ -3,6 +3,8 @@
 # wine-env.sh down <prefix>  stop that prefix's wineserver and display (nothing else)
 # wine-env.sh display <prefix>  print the DISPLAY of the prefix
 #
+# The daemons are started without the lock's descriptor (9>&-): holding it they
+# would keep the lock for ever and the next "up" would wait for ever.
 # Each prefix gets an Xvfb display of its own, recorded in <prefix>.display, and a
 # persistent wineserver. Both are started with their output sent to a log file:
 # Wine's helper processes inherit the output of whoever starts them, and a test
@@ -22,7 +24,7 @@ start_display() {
   for n in $(seq 90 400); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
   done
-  setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >>"$log" 2>&1 < /dev/null &
+  setsid Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >>"$log" 2>&1 < /dev/null 9>&- &
   echo $! > "$state/xvfb.pid"
   echo ":$n" > "$state/display"
   for _ in $(seq 1 100); do [ -e /tmp/.X11-unix/X$n ] && return 0; sleep 0.05; done
@@ -38,17 +40,17 @@ up() {
   wine_env
   if [ ! -f "$prefix/system.reg" ]; then
     mkdir -p "$prefix"
-    setsid wineserver -p >>"$log" 2>&1 < /dev/null
-    wineboot -i >>"$log" 2>&1 < /dev/null
+    setsid wineserver -p >>"$log" 2>&1 < /dev/null 9>&-
+    wineboot -i >>"$log" 2>&1 < /dev/null 9>&-
     # Unmanaged windows close at once under a bare X server.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 < /dev/null
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 < /dev/null 9>&-
     # Chinese texts need a CJK font behind the dialog fonts.
     for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" SimSun "Segoe UI"; do
       wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >>"$log" 2>&1 < /dev/null
+        /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >>"$log" 2>&1 < /dev/null 9>&-
     done
   else
-    setsid wineserver -p >>"$log" 2>&1 < /dev/null || true
+    setsid wineserver -p >>"$log" 2>&1 < /dev/null 9>&- || true
   fi
 }
 
