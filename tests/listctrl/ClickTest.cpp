@@ -188,3 +188,48 @@ TEST_F(Clicks, AnEditScrolledOutOfSightIsScrolledIn)
     EXPECT_GE(rc.left, 0);
     EXPECT_LE(rc.right, client.right);
 }
+
+TEST_F(Clicks, RowsWithoutCellsTakeNoClicks)
+{
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = 3;
+    item.pszText = const_cast<wchar_t*>(L"bare");
+    ASSERT_EQ(list.Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 3);
+    PumpPending();
+    Click(listHwnd(), CellPoint(3, 2));
+    Click(listHwnd(), CellPoint(3, 1), true);
+    EXPECT_EQ(list.GetCurSel(), -1);
+    Click(listHwnd(), CellPoint(0, 1), true);
+    EXPECT_EQ(list.GetCurSel(), 0);
+    EXPECT_TRUE(parent.messages.empty());
+}
+
+TEST_F(Clicks, TheEditBoxReportsOnceWhateverComesFirst)
+{
+    // The parent as the edit box's owner sees its own reports.
+    struct Case {
+        const char* name;
+        UINT first;
+        UINT vk;
+    };
+    const Case cases[] = {{"Enter", WM_XEDIT_KILL_FOCUS, VK_RETURN}, {"Escape", WM_XEDIT_VK_ESCAPE, VK_ESCAPE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearMessages();
+        {
+            CXEdit box(parent.hwnd(), L"text");
+            ASSERT_TRUE(box.CreateEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, RECT{10, 380, 200, 400},
+                                     parent.hwnd(), 99));
+            EXPECT_EQ(GetFocus(), box.hwnd());
+            EXPECT_EQ(GetCapture(), box.hwnd());
+            EXPECT_EQ(WindowText(box.hwnd()), L"text");
+            Key(box.hwnd(), c.vk);
+            SetFocus(other);
+            PostMessageW(box.hwnd(), WM_CHAR, 13, 1);
+            PumpPending();
+            box.DestroyWindow();
+        }
+        EXPECT_EQ(parent.messages, (std::vector<SentMessage>{{c.first, 0, 0}}));
+    }
+}

@@ -278,3 +278,29 @@ TEST_F(Combos, ADropDownOpenWhenTheListGoesIsFreed)
     EXPECT_EQ(CXCombo::LiveCount(), 0);
     EXPECT_FALSE(FindCombo());
 }
+
+TEST_F(Combos, LeavingTheComboReportsCancelThenCommit)
+{
+    // The parent as the combo's owner sees its own reports.
+    CXCombo combo(parent.hwnd());
+    RECT rc{100, 400, 220, 420};
+    ASSERT_TRUE(combo.CreateEx(WS_EX_CONTROLPARENT, L"SuperComboBox", L"", WS_POPUP | WS_VISIBLE | CBS_DROPDOWNLIST,
+                               rc, parent.hwnd(), 0));
+    for (const std::wstring& name : typeNames)
+        combo.AddString(name);
+    combo.SetCurSel(0);
+    SetFocus(combo.hwnd());
+    ASSERT_EQ(GetFocus(), combo.hwnd());
+    ClearMessages();
+    SetForegroundWindow(parent.hwnd());
+    SetFocus(other);
+    PumpPending();
+    EXPECT_EQ(parent.messages,
+              (std::vector<SentMessage>{{WM_XCOMBOLIST_VK_ESCAPE, 0, 0}, {WM_XCOMBOLIST_COMPLETE, 0, 0}}));
+
+    ClearMessages();
+    SetFocus(combo.hwnd());
+    Key(combo.hwnd(), VK_RETURN);
+    EXPECT_EQ(parent.messages, (std::vector<SentMessage>{{WM_XCOMBOLIST_COMPLETE, 0, 0}}));
+    combo.DestroyWindow();
+}

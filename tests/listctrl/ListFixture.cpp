@@ -26,7 +26,9 @@ bool TestParent::Create()
 
 LRESULT TestParent::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
-    if (msg == WM_XLISTCTRL_CHECKBOX_CLICKED || msg == WM_XLISTCTRL_EDIT_END || msg == WM_XLISTCTRL_COMBO_SELECTION)
+    if (msg == WM_XLISTCTRL_CHECKBOX_CLICKED || msg == WM_XLISTCTRL_EDIT_END || msg == WM_XLISTCTRL_COMBO_SELECTION ||
+        msg == WM_XEDIT_KILL_FOCUS || msg == WM_XEDIT_VK_ESCAPE || msg == WM_XCOMBOLIST_COMPLETE ||
+        msg == WM_XCOMBOLIST_VK_ESCAPE)
         messages.push_back({msg, wp, lp});
     if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == static_cast<UINT>(LVN_COLUMNCLICK))
         ++columnClicks;
@@ -110,7 +112,7 @@ POINT ListFixture::CellPoint(int row, int column, int dx) const
     return POINT{x, (rc.top + rc.bottom) / 2};
 }
 
-void ListFixture::Click(HWND w, POINT client)
+void ListFixture::Click(HWND w, POINT client, bool right)
 {
     POINT screen = client;
     ClientToScreen(w, &screen);
@@ -130,8 +132,8 @@ void ListFixture::Click(HWND w, POINT client)
         in.mi.dy = screen.y * 65535 / cy;
     }
     input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
-    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    input[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
+    input[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
     SendInput(3, input, sizeof(INPUT));
     lastPoint = screen;
     lastTime = GetTickCount();

@@ -22,7 +22,7 @@ struct SentMessage {
 class TestParent : public win::Window {
 public:
     bool Create();
-    std::vector<SentMessage> messages; // the list's registered messages
+    std::vector<SentMessage> messages; // registered messages of the list and its editors
     int columnClicks = 0;
 
 protected:
@@ -41,8 +41,8 @@ public:
 
     // The cell's interior point, in client coordinates.
     POINT CellPoint(int row, int column, int dx = -1) const;
-    // A real left click (SendInput) at a client point of window w.
-    void Click(HWND w, POINT client);
+    // A real click (SendInput) at a client point of window w.
+    void Click(HWND w, POINT client, bool right = false);
     void Key(HWND target, UINT vk);
 
     HWND listHwnd() const { return list.hwnd(); }
