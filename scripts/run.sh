@@ -200,7 +200,9 @@ fi
 say "screenshot: $shot"
 
 if [ $keep = 1 ]; then
-  say "the tool keeps running on display $DISPLAY (prefix $prefix); stop it with: scripts/run.sh --stop"
+  stop_cmd="scripts/run.sh --stop"
+  [ "$prefix" = "$root/build/demo-prefix" ] || stop_cmd+=" --prefix $prefix"
+  say "the tool keeps running on display $DISPLAY (prefix $prefix); stop it with: $stop_cmd"
   exit 0
 fi
 if [ $real_display = 1 ]; then
