@@ -142,7 +142,7 @@ void ListFixture::Click(HWND w, POINT client, bool right)
 
 void ListFixture::Key(HWND target, UINT vk)
 {
-    // As the keyboard would deliver it: a key-down, its character, a key-up.
+    // A key-down through the page's loop: pre-translation, then its character.
     PostMessageW(target, WM_KEYDOWN, vk, 1);
     PumpPending();
 }

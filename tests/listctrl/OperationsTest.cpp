@@ -235,3 +235,34 @@ TEST_F(Operations, TheHeaderIsTakenOverOnAttach)
     EXPECT_EQ(list.GetHeaderCtrl().GetListCtrl(), &list);
     EXPECT_EQ(list.GetColumns(), 4);
 }
+
+TEST_F(Operations, TheHeaderFollowsWhicheverWayTheListIsAttached)
+{
+    const auto headerOf = [](HWND list) { return reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)); };
+    // Through the base class, as the dialog's data exchange attaches controls.
+    const auto addColumn = [](HWND list) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH;
+        column.cx = 50;
+        SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    };
+    HWND h = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 200, 100, parent.hwnd(),
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+    CXListCtrl attached;
+    win::Window& base = attached;
+    ASSERT_TRUE(base.Attach(h));
+    addColumn(h); // the first message
+    ASSERT_TRUE(headerOf(h));
+    EXPECT_EQ(attached.GetHeaderCtrl().hwnd(), headerOf(h));
+
+    // Created as a window.
+    CXListCtrl created;
+    ASSERT_TRUE(created.CreateEx(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, RECT{0, 0, 200, 100},
+                                 parent.hwnd(), 7));
+    addColumn(created.hwnd());
+    ASSERT_TRUE(headerOf(created.hwnd()));
+    EXPECT_EQ(created.GetHeaderCtrl().hwnd(), headerOf(created.hwnd()));
+    EXPECT_EQ(created.GetHeaderCtrl().GetListCtrl(), &created);
+    DestroyWindow(h);
+    created.DestroyWindow();
+}
