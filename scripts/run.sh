@@ -15,8 +15,9 @@
 # after the screenshot; --keep leaves it running (stop it with --stop).
 #
 # Language: en (Language=2, default), zh (1, built-in texts), tc (3); also from
-# $BRELLIN_LANG. --no-build takes what build/windows holds; --build-dir takes the
-# files from another configured Windows build tree (and builds nothing).
+# $BRELLIN_LANG. --build-dir takes the files from another configured Windows
+# build tree, building only the demo's targets there (demo_files); --no-build
+# builds nothing and takes what is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -24,14 +25,14 @@ root=$PWD
 usage() { sed -n '2,4p' "$0" | sed 's/^# *//'; }
 
 lang=${BRELLIN_LANG:-en}
-keep=0 build=1 stop_only=0
+keep=0 build=all stop_only=0
 build_dir=build/windows prefix=build/demo-prefix shots=build/screenshots
 while [ $# -gt 0 ]; do
   case $1 in
     en|zh|tc|1|2|3) lang=$1 ;;
     --keep) keep=1 ;;
-    --no-build) build=0 ;;
-    --build-dir) build_dir=${2:?}; build=0; shift ;;
+    --no-build) build=none ;;
+    --build-dir) build_dir=${2:?}; [ $build = none ] || build=demo; shift ;;
     --prefix) prefix=${2:?}; shift ;;
     --shots) shots=${2:?}; shift ;;
     --stop) stop_only=1 ;;
@@ -70,10 +71,15 @@ if [ $stop_only = 1 ]; then
   exit 0
 fi
 
-if [ $build = 1 ]; then
-  bash scripts/install-prereqs.sh
-  bash scripts/build.sh || { echo "run.sh: the build failed; --no-build runs what was built before" >&2; exit 1; }
-fi
+build_failed() { echo "run.sh: the build failed; --no-build runs what was built before" >&2; exit 1; }
+case $build in
+  all)
+    bash scripts/install-prereqs.sh
+    bash scripts/build.sh || build_failed ;;
+  demo)
+    cmake --build "$build_dir" --target demo_files -j2 > "$build_dir/demo-build.log" 2>&1 \
+      || { tail -n 30 "$build_dir/demo-build.log"; build_failed; } ;;
+esac
 build_dir=$(realpath "$build_dir")
 files_list=$build_dir/demo/demo-files.txt
 [ -f "$files_list" ] || warn "$files_list is missing (is $build_dir a configured Windows build?); searching the tree"
@@ -176,27 +182,37 @@ wait_for_window() {  # <pattern> <seconds>
   return 1
 }
 
+desktop=/desktop=brellin,1024x768
 cd "$demo"
 if [ $real_display = 1 ]; then
   wine 'C:\brellin-demo\brellin.exe' >"$log" 2>&1 &
   pattern='\("brellin\.exe" '
 else
-  wine explorer /desktop=brellin,1024x768 'C:\brellin-demo\brellin.exe' >"$log" 2>&1 &
+  wine explorer "$desktop" 'C:\brellin-demo\brellin.exe' >"$log" 2>&1 &
   pattern='Wine desktop'
 fi
 tool=$!
 cd "$root"
 
 window=$(wait_for_window "$pattern" 30) || warn "no window showed up within 30 s (log: $log)"
-# Time to paint: the first start in a prefix takes a few seconds.
-sleep "${BRELLIN_SHOT_DELAY:-4}"
 if [ -n "$window" ] && [ $real_display = 1 ]; then
   # The tool's own frame, not the whole screen of the person running this.
-  import -display "$DISPLAY" -frame -window "$window" "$shot"
+  grab() { import -display "$DISPLAY" -frame -window "$window" "$@"; }
 else
   # The whole virtual display, cut to the virtual desktop.
-  import -display "$DISPLAY" -window root -crop 1024x768+0+0 +repage "$shot"
+  grab() { import -display "$DISPLAY" -window root -crop 1024x768+0+0 +repage "$@"; }
 fi
+# The first start in a prefix, and the first Chinese text, take a while to
+# paint: wait until two looks a second apart agree (20 s at most).
+sleep 2
+previous=""
+for _ in $(seq 1 20); do
+  current=$(grab rgb:- 2>/dev/null | md5sum)
+  [ "$current" = "$previous" ] && break
+  previous=$current
+  sleep 1
+done
+grab "$shot"
 say "screenshot: $shot"
 
 if [ $keep = 1 ]; then
@@ -209,8 +225,9 @@ if [ $real_display = 1 ]; then
   say "close the tool's window to finish"
   wait "$tool" || true
 else
-  # Close it as a user would (WM_CLOSE), then give it a moment.
-  wine taskkill /im brellin.exe >/dev/null 2>&1 || true
+  # Close it as a user would (WM_CLOSE). taskkill finds only the windows of
+  # its own desktop, so it runs inside the virtual desktop too.
+  wine explorer "$desktop" taskkill /im brellin.exe >/dev/null 2>&1 || true
   for _ in $(seq 1 20); do kill -0 "$tool" 2>/dev/null || break; sleep 0.25; done
   if kill -0 "$tool" 2>/dev/null; then warn "the tool did not close within 5 s; ending the prefix's processes"; fi
 fi
