@@ -50,7 +50,10 @@ up() {
         /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >>"$log" 2>&1 < /dev/null 9>&-
     done
   else
+    # Wine's helper processes must start here, with their output in the log,
+    # not later from a test whose output pipes they would keep open.
     setsid wineserver -p >>"$log" 2>&1 < /dev/null 9>&- || true
+    wineboot >>"$log" 2>&1 < /dev/null 9>&-
   fi
 }
 
