@@ -1,0 +1,150 @@
+// The list buttons and the keys of the open page. They change the list only.
+#include "PageFixture_win.h"
+
+using namespace brellin;
+using namespace pagetest;
+
+namespace {
+
+using PageCommands = PageFixture;
+
+int TickedCount(CMAssosPage& page)
+{
+    int ticked = 0;
+    for (int row = 0; row < page.m_list.GetItemCount(); ++row)
+        ticked += page.m_list.GetCheckbox(row, 0) != 0;
+    return ticked;
+}
+
+TEST_F(PageCommands, AddAppendsAnUntickedEditableRowAfterTheUserFormats)
+{
+    dist.WriteSettings("assos_video=brtv1=one\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        Press(*page, kIdAdd);
+        Press(*page, kIdAdd);
+        ASSERT_EQ(list.GetItemCount(), 55);
+        EXPECT_EQ(list.GetItemText(52, 1), L"brtv1");
+        for (int row : {53, 54}) {
+            EXPECT_EQ(list.GetCheckbox(row, 0), 0);
+            EXPECT_EQ(list.GetItemText(row, 1), L"");
+            EXPECT_EQ(list.GetItemText(row, 2), L"请输入扩展名和说明并选择类型");
+            EXPECT_EQ(list.GetItemText(row, 3), L"视频文件");
+        }
+        EXPECT_EQ(list.GetCurSel(), -1);
+
+        // Delete with the second new row selected: one new row remains.
+        list.SetItemText(53, 1, L"first");
+        list.SetItemText(54, 1, L"second");
+        list.SetCurSel(54, TRUE);
+        Press(*page, kIdDelete);
+        ASSERT_EQ(list.GetItemCount(), 54);
+        EXPECT_EQ(list.GetItemText(53, 1), L"first");
+        page->EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PageCommands, DeleteRemovesAUserFormatLoadedFromTheSettings)
+{
+    dist.WriteSettings("assos_video=brtv1=one,brtv2=two\nassos_audio=brta1=three\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        ASSERT_EQ(list.GetItemCount(), 55);
+        list.SetCurSel(53, TRUE);
+        Press(*page, kIdDelete);
+        ASSERT_EQ(list.GetItemCount(), 54);
+        EXPECT_EQ(list.GetItemText(52, 1), L"brtv1");
+        EXPECT_EQ(list.GetItemText(53, 1), L"brta1");
+        EXPECT_EQ(list.GetItemText(53, 3), L"音频文件");
+        page->EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PageCommands, DeleteRefusesBuiltInRowsAndAnEmptySelection)
+{
+    struct Case {
+        const char* what;
+        int selected; // -1: nothing
+    } const cases[] = {{"first built-in row", 0}, {"last built-in row", 51}, {"nothing selected", -1}};
+    for (const Case& c : cases) {
+        boxes.clear();
+        auto page = MakePage();
+        RunPage(*page, [&] {
+            if (c.selected >= 0)
+                page->m_list.SetCurSel(c.selected, TRUE);
+            Press(*page, kIdDelete);
+            EXPECT_EQ(page->m_list.GetItemCount(), 52) << c.what;
+            EXPECT_EQ(page->m_list.GetItemText(51, 1), L"swf") << c.what;
+            page->EndDialog(IDCANCEL);
+        });
+        ASSERT_EQ(boxes.size(), 1u) << c.what;
+        EXPECT_EQ(boxes[0].text, L"不能删除默认格式!") << c.what;
+        EXPECT_EQ(boxes[0].caption, L"文件关联") << c.what;
+    }
+}
+
+TEST_F(PageCommands, AllNoneAndVideoTickRowsOfEveryKind)
+{
+    dist.WriteSettings("assos_video=brtv1=one\nassos_playlist=brtp1=two\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        Press(*page, kIdAdd);
+        const int rows = list.GetItemCount();
+        ASSERT_EQ(rows, 55);
+
+        Press(*page, kIdAll);
+        EXPECT_EQ(TickedCount(*page), rows);
+        Press(*page, kIdNone);
+        EXPECT_EQ(TickedCount(*page), 0);
+
+        Press(*page, kIdAll);
+        Press(*page, kIdVideo);
+        for (int row = 0; row < rows; ++row) {
+            const bool video = row < 32 || row == 50; // the video formats and "pls"
+            EXPECT_EQ(list.GetCheckbox(row, 0), video ? 1 : 0) << row;
+        }
+        EXPECT_EQ(list.GetItemText(50, 1), L"pls");
+        EXPECT_EQ(list.GetItemText(48, 1), L"m3u");
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(PageCommands, EnterDoesNotAssociate)
+{
+    dist.AddPlayer();
+    auto page = MakePage();
+    const INT_PTR result = RunPage(*page, [&] {
+        page->m_list.SetCheckbox(3, 0, 1); // avi
+        SetFocus(page->m_list.hwnd());
+        page->m_list.Post(WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        page->m_list.Post(WM_KEYUP, VK_RETURN, 0xC01C0001);
+        PumpPending();
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.avi"));
+        // The same Enter on the Associate button itself is no click either.
+        SetFocus(GetDlgItem(page->hwnd(), kIdAssociate));
+        PostMessageW(GetDlgItem(page->hwnd(), kIdAssociate), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PumpPending();
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.avi"));
+        page->EndDialog(IDOK + 100);
+    });
+    EXPECT_EQ(result, IDOK + 100); // still open after Enter
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PageCommands, EscapeClosesThePage)
+{
+    auto page = MakePage();
+    const INT_PTR result = RunPage(*page, [&] {
+        SetFocus(page->m_list.hwnd());
+        page->m_list.Post(WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        // The page's own loop takes the key from here.
+    });
+    EXPECT_EQ(result, IDCANCEL);
+}
+
+} // namespace
