@@ -5,8 +5,9 @@
 //   CAdvComboBoxMod m_iconSetCombo;                 // before the dialog: registers the class
 //   m_iconSetCombo.Attach(GetDlgItem(dlg, 1151));   // in OnInitDialog, then AddString...
 //   DDX_AdvComboText(dx, m_iconSetText);            // in DoDataExchange
-// Use this class's Attach (not DDX_Control): it also takes the entries from a
-// string resource of the control's id and copies the dialog's font.
+// This class's Attach also takes the entries from a string resource of the
+// control's id (the tool has none) and copies the dialog's font at once;
+// attached by DDX_Control, the combo copies the font at its first paint.
 #include "iconset/ComboCore.h"
 #include "win/Dialog.h"
 

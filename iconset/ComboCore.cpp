@@ -184,6 +184,7 @@ void ComboCore::ToggleDropDown()
 void ComboCore::OpenDropDown()
 {
     if (!m_pDropWnd) {
+        EnsureFont();
         BeforeOpen();
         m_pDropWnd = NewDropWnd();
         RECT rc{};
@@ -309,6 +310,7 @@ void ComboCore::OnPaint()
 {
     win::PaintDC paint(hwnd());
     HDC dc = paint.get();
+    EnsureFont(); // a window attached without the family's own Attach gets its font here
     BeforePaint();
 
     RECT client{};

@@ -599,3 +599,22 @@ TEST(ThemeLibrary, IsThemedNeedsCommonControls6)
 }
 
 } // namespace
+
+namespace {
+
+TEST(IconSetComboAttach, AttachedByTheDataExchangeItStillCopiesTheDialogFont)
+{
+    CAdvComboBoxMod combo;
+    HWND dlg = CreateComboDialog(kIconSetComboId, {200, 200});
+    HostDialog host;
+    host.Attach(dlg);
+    win::DataExchange dx{host, false};
+    win::DDX_Control(dx, kIconSetComboId, combo);
+    ASSERT_EQ(combo.hwnd(), GetDlgItem(dlg, kIconSetComboId));
+    InvalidateRect(combo.hwnd(), nullptr, FALSE);
+    UpdateWindow(combo.hwnd());
+    EXPECT_NE(combo.GetFont(), nullptr);
+    DestroyWindow(dlg);
+}
+
+} // namespace
