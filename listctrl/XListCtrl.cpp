@@ -335,8 +335,8 @@ bool CXListCtrl::OnReflectedMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result
 
 LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
-    // DDX_Control attaches through the base class: then the header is taken
-    // over with the first message after the attachment.
+    // The list view may make its header after the attachment or creation
+    // (Wine does so): then it is taken over with the first message after.
     if (!m_bHeaderSubclassed && !m_HeaderCtrl.hwnd() && msg != LVM_GETHEADER && msg != WM_NCDESTROY)
         SubclassHeaderControl();
     const POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};

@@ -32,7 +32,7 @@ public:
     ~CXListCtrl() override;
 
     // Subclasses the list view and its header.
-    bool Attach(HWND hwnd);
+    bool Attach(HWND hwnd) override;
 
     // --- Rows and cells -----------------------------------------------------
     // Inserts a row with the text of column 0 and one cell per existing

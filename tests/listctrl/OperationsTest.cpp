@@ -239,7 +239,8 @@ TEST_F(Operations, TheHeaderIsTakenOverOnAttach)
 TEST_F(Operations, TheHeaderFollowsWhicheverWayTheListIsAttached)
 {
     const auto headerOf = [](HWND list) { return reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0)); };
-    // Through the base class, as the dialog's data exchange attaches controls.
+    // Through the base class, as the dialog's data exchange attaches controls;
+    // the list view makes its header only later.
     const auto addColumn = [](HWND list) {
         LVCOLUMNW column{};
         column.mask = LVCF_WIDTH;
