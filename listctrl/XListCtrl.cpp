@@ -15,14 +15,16 @@ CXListCtrl::CXListCtrl()
 
 CXListCtrl::~CXListCtrl()
 {
-    if (m_pCombo && m_pCombo->hwnd())
-        m_pCombo->DestroyWindow();
-    m_pCombo.reset();
-    if (m_pEdit && m_pEdit->hwnd())
-        m_pEdit->DestroyWindow();
-    m_pEdit.reset();
+    // Taken out first, so that their last reports find nothing open.
+    if (std::unique_ptr<CXCombo> combo = std::move(m_pCombo); combo && combo->hwnd())
+        combo->DestroyWindow();
+    if (std::unique_ptr<CXEdit> edit = std::move(m_pEdit); edit && edit->hwnd())
+        edit->DestroyWindow();
     m_retiredEdits.clear();
     m_retiredCombos.clear();
+    // A window that outlives this object keeps its rows but not their cells.
+    if (hwnd())
+        FreeAllCells();
 }
 
 void CXListCtrl::ReadColors()

@@ -233,3 +233,27 @@ TEST_F(Clicks, TheEditBoxReportsOnceWhateverComesFirst)
         EXPECT_EQ(parent.messages, (std::vector<SentMessage>{{c.first, 0, 0}}));
     }
 }
+
+TEST_F(Clicks, AListObjectGoingBeforeItsWindowFreesEditorsAndCells)
+{
+    const int cells = CellArray::LiveCount();
+    HWND h = CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 10, 340, 300, 60, parent.hwnd(),
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+    {
+        CXListCtrl second;
+        ASSERT_TRUE(second.Attach(h));
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH;
+        column.cx = 100;
+        second.Send(LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+        second.InsertItem(0, L"x");
+        second.SetEdit(0, 0);
+        second.StartEdit(0, 0);
+        ASSERT_TRUE(second.GetEdit());
+        EXPECT_EQ(CellArray::LiveCount(), cells + 1);
+    }
+    EXPECT_EQ(CXEdit::LiveCount(), 0);
+    EXPECT_EQ(CellArray::LiveCount(), cells);
+    EXPECT_FALSE(GetDlgItem(h, 99));
+    DestroyWindow(h);
+}
