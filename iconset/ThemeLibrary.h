@@ -25,6 +25,9 @@ public:
     // Draw with visual styles: common controls 6, themes on, and the library loaded.
     bool IsThemed();
     bool IsLoaded() const { return m_module != nullptr; }
+    // For tests: Wine's common controls 6 report version 5.81, so a test that
+    // draws with Wine's theme settles the version answer itself.
+    void SetCommonControls6ForTesting(bool six) { m_commonControls6 = six; }
 
 private:
     enum Function { kOpen, kClose, kDrawBackground, kGetColor, kIsAppThemed, kFunctionCount };
