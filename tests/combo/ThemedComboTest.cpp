@@ -1,6 +1,6 @@
 // The faces with visual styles on. This program carries a common-controls-6
 // manifest (Wine's then still report version 5.81, so the test settles the
-// version answer itself); the test switches Wine's "light" theme on for one child run of
+// version answer itself); the test makes sure Wine's "light" theme is on for one child run of
 // itself (the theme is read when the process starts) and puts the user's
 // theme settings back afterwards.
 #include <gtest/gtest.h>
