@@ -38,9 +38,11 @@ wine_env() {
 up() {
   display_alive || start_display
   wine_env
-  if [ ! -f "$prefix/system.reg" ]; then
+  # system.reg is written only when the server flushes, so a marker of our
+  # own tells a booted prefix.
+  if [ ! -f "$state/booted" ]; then
     mkdir -p "$prefix"
-    setsid wineserver -p >>"$log" 2>&1 < /dev/null 9>&-
+    setsid wineserver -p >>"$log" 2>&1 < /dev/null 9>&- || true
     wineboot -i >>"$log" 2>&1 < /dev/null 9>&-
     # Unmanaged windows close at once under a bare X server.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 < /dev/null 9>&-
@@ -49,11 +51,14 @@ up() {
       wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
         /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >>"$log" 2>&1 < /dev/null 9>&-
     done
+    touch "$state/booted"
   else
     # Wine's helper processes must start here, with their output in the log,
     # not later from a test whose output pipes they would keep open.
-    setsid wineserver -p >>"$log" 2>&1 < /dev/null 9>&- || true
-    wineboot >>"$log" 2>&1 < /dev/null 9>&-
+    # (wineserver -p fails when the server already runs: nothing to start then.)
+    if setsid wineserver -p >>"$log" 2>&1 < /dev/null 9>&-; then
+      wineboot >>"$log" 2>&1 < /dev/null 9>&- || true
+    fi
   fi
 }
 
