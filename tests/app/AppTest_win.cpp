@@ -39,6 +39,11 @@ struct Case {
     std::wstring deleteButton, title;
 };
 
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 void AddLanguage(Distribution& dist, const wchar_t* file, Place place)
 {
     switch (place) {

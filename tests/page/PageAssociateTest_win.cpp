@@ -18,6 +18,7 @@ using namespace pagetest;
 namespace {
 
 const std::wstring kMetrics = L"Control Panel\\Desktop\\WindowMetrics";
+constexpr wchar_t kIconSize[] = L"Shell Icon Size";
 constexpr int kAvi = 3, kM3u = 48, kSwf = 51;
 
 class PageAssociate : public PageFixture {
@@ -26,15 +27,30 @@ protected:
     {
         PageFixture::SetUp();
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        m_iconSizeBefore = ReadText(HKEY_CURRENT_USER, kMetrics, L"Shell Icon Size");
+        m_userIconSize = ReadText(HKEY_CURRENT_USER, kMetrics, kIconSize);
+        SetIconSize(L"32");
     }
     void TearDown() override
     {
+        SetIconSize(m_userIconSize);
         CoUninitialize();
         PageFixture::TearDown();
     }
 
-    std::optional<std::wstring> m_iconSizeBefore;
+    // The user's "Shell Icon Size"; nullopt removes it.
+    static void SetIconSize(const std::optional<std::wstring>& size)
+    {
+        if (size) {
+            WriteText(HKEY_CURRENT_USER, kMetrics, kIconSize, *size);
+            return;
+        }
+        win::UniqueHKey key;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kMetrics.c_str(), 0, KEY_SET_VALUE, key.put()) == ERROR_SUCCESS)
+            RegDeleteValueW(key.get(), kIconSize);
+    }
+    static std::optional<std::wstring> IconSize() { return ReadText(HKEY_CURRENT_USER, kMetrics, kIconSize); }
+
+    std::optional<std::wstring> m_userIconSize;
 };
 
 std::optional<std::wstring> Command(const std::wstring& programKey, const wchar_t* verb = L"open")
@@ -145,13 +161,14 @@ TEST_F(PageAssociate, WritesTheRegistryThatWinesShellOpensFilesWithAndGivesItBac
         page->EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kMetrics, L"Shell Icon Size"), m_iconSizeBefore);
+    EXPECT_EQ(IconSize(), L"32"); // changed for one broadcast only
 }
 
 TEST_F(PageAssociate, MenuSwitchesShapeTheVerbs)
 {
     dist.AddPlayer();
     dist.WriteSettings("assos_rightmenu=no\nassos_rightmenu2=yes\n");
+    SetIconSize(std::nullopt);
     auto page = MakePage();
     RunPage(*page, [&] {
         page->m_list.SetCheckbox(kAvi, 0, 1);
@@ -171,6 +188,7 @@ TEST_F(PageAssociate, MenuSwitchesShapeTheVerbs)
         page->EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(IconSize(), std::nullopt); // a missing value stays missing
 }
 
 TEST_F(PageAssociate, WithoutThePlayerOnlyTellsTheUserWhereToRunIt)
@@ -189,7 +207,7 @@ TEST_F(PageAssociate, WithoutThePlayerOnlyTellsTheUserWhereToRunIt)
     EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".avi"), L"brellintest.avifile");
     EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, L".avi", L"mplayer backup"));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.avi"));
-    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, kMetrics, L"Shell Icon Size"), m_iconSizeBefore);
+    EXPECT_EQ(IconSize(), L"32");
 }
 
 } // namespace

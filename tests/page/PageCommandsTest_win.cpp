@@ -1,6 +1,8 @@
 // The list buttons and the keys of the open page. They change the list only.
 #include "PageFixture_win.h"
 
+#include "listctrl/XEdit.h"
+
 using namespace brellin;
 using namespace pagetest;
 
@@ -121,13 +123,12 @@ TEST_F(PageCommands, EnterDoesNotAssociate)
     const INT_PTR result = RunPage(*page, [&] {
         page->m_list.SetCheckbox(3, 0, 1); // avi
         SetFocus(page->m_list.hwnd());
-        page->m_list.Post(WM_KEYDOWN, VK_RETURN, 0x001C0001);
-        page->m_list.Post(WM_KEYUP, VK_RETURN, 0xC01C0001);
+        PostKey(page->m_list.hwnd(), VK_RETURN);
         PumpPending();
         EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.avi"));
         // The same Enter on the Associate button itself is no click either.
         SetFocus(GetDlgItem(page->hwnd(), kIdAssociate));
-        PostMessageW(GetDlgItem(page->hwnd(), kIdAssociate), WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        PostKey(GetDlgItem(page->hwnd(), kIdAssociate), VK_RETURN);
         PumpPending();
         EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.avi"));
         page->EndDialog(IDOK + 100);
@@ -141,10 +142,39 @@ TEST_F(PageCommands, EscapeClosesThePage)
     auto page = MakePage();
     const INT_PTR result = RunPage(*page, [&] {
         SetFocus(page->m_list.hwnd());
-        page->m_list.Post(WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostKey(page->m_list.hwnd(), VK_ESCAPE);
         // The page's own loop takes the key from here.
     });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+// Enter and Escape in a cell's edit box end the edit, not the page.
+TEST_F(PageCommands, EnterAndEscapeInACellEditorStayWithTheEditor)
+{
+    dist.WriteSettings("assos_video=brtv1=one\n");
+    auto page = MakePage();
+    const INT_PTR result = RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        list.StartEdit(52, 1);
+        ASSERT_NE(list.GetEdit(), nullptr);
+        HWND edit = list.GetEdit()->hwnd();
+        SetWindowTextW(edit, L"brtx");
+        PostKey(edit, VK_RETURN);
+        EXPECT_TRUE(PumpUntil([&] { return list.GetItemText(52, 1) == L"brtx"; }));
+
+        list.StartEdit(52, 2);
+        ASSERT_NE(list.GetEdit(), nullptr);
+        edit = list.GetEdit()->hwnd();
+        SetWindowTextW(edit, L"thrown away");
+        PostKey(edit, VK_ESCAPE);
+        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(edit); }));
+        EXPECT_EQ(list.GetItemText(52, 2), L"one");
+        // Left to the page's own loop: an Escape that reached the page would
+        // have ended it before this.
+        PostMessageW(page->hwnd(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.brtx"));
 }
 
 } // namespace

@@ -105,6 +105,10 @@ std::vector<std::wstring> TestExtensions();
 
 // Dispatches what is queued the way the page's own loop does.
 void PumpPending();
+// Pumps like PumpPending until done() or timeoutMs passed; returns done().
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
+// A key press as the keyboard would queue it for the window.
+void PostKey(HWND target, UINT vk);
 // A button click, as the user's.
 void Press(brellin::CMAssosPage& page, int id);
 // Pixel of the list's cell (row, column), a few pixels inside its left edge,
