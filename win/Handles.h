@@ -7,13 +7,16 @@
 // Copy is deleted, move is allowed; get/put/reset/release as usual.
 #include <windows.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace win {
 
-// Invalid() gives the value that means "no handle" (null for most kinds).
-template <typename Handle, auto Close, auto Invalid = [] { return Handle(); }>
+// kInvalidBits is the value that means "no handle": 0 for most kinds, -1 for files.
+template <typename Handle, auto Close, std::intptr_t kInvalidBits = 0>
 class UniqueHandle {
+    static Handle Invalid() { return reinterpret_cast<Handle>(kInvalidBits); }
+
 public:
     UniqueHandle() = default;
     explicit UniqueHandle(Handle h) : m_h(h) {}
@@ -60,7 +63,7 @@ inline void DestroyWindowHandle(HWND h) { DestroyWindow(h); }
 
 using UniqueHKey = UniqueHandle<HKEY, detail::CloseHKey>;
 using UniqueKernelHandle = UniqueHandle<HANDLE, detail::CloseKernel>;
-using UniqueFile = UniqueHandle<HANDLE, detail::CloseKernel, [] { return INVALID_HANDLE_VALUE; }>;
+using UniqueFile = UniqueHandle<HANDLE, detail::CloseKernel, -1>;
 using UniqueGdiObject = UniqueHandle<HGDIOBJ, detail::DeleteGdi>;
 using UniqueFont = UniqueHandle<HFONT, detail::DeleteGdi>;
 using UniqueBitmap = UniqueHandle<HBITMAP, detail::DeleteGdi>;
