@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "base/Strings.h"
+#include "listctrl/XEdit.h"
 #include "win/Handles.h"
 
 using namespace brellin;
@@ -162,6 +163,41 @@ TEST_F(PageAssociate, WritesTheRegistryThatWinesShellOpensFilesWithAndGivesItBac
     });
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(IconSize(), L"32"); // changed for one broadcast only
+}
+
+// A row the user adds and types into: the click on Associate ends the edit
+// first, so the typed extension is the one registered.
+TEST_F(PageAssociate, RowsTypedInTheListAreAssociated)
+{
+    dist.AddPlayer();
+    dist.AddFile(L"micons.dll");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        Press(*page, kIdAdd);
+        Press(*page, kIdAdd);
+        ASSERT_EQ(list.GetItemCount(), 54);
+        list.SetCheckbox(52, 0, 1);
+        list.SetCheckbox(53, 0, 1);
+        list.StartEdit(53, 1);
+        ASSERT_NE(list.GetEdit(), nullptr);
+        SetWindowTextW(list.GetEdit()->hwnd(), L"brtv123"); // seven characters: passed over
+        PostKey(list.GetEdit()->hwnd(), VK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return list.GetItemText(53, 1) == L"brtv123"; }));
+
+        list.StartEdit(52, 1);
+        ASSERT_NE(list.GetEdit(), nullptr);
+        SetWindowTextW(list.GetEdit()->hwnd(), L"brtv2");
+        Press(*page, kIdAssociate);
+        EXPECT_EQ(list.GetItemText(52, 1), L"brtv2");
+        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".brtv2"), L"mplayer.brtv2");
+        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.brtv2"), L"请输入扩展名和说明并选择类型");
+        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.brtv2\\DefaultIcon"), dist.dir() + L"micons.dll,35");
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L".brtv123"));
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.brtv123"));
+        page->EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(PageAssociate, MenuSwitchesShapeTheVerbs)

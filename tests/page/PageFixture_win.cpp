@@ -281,7 +281,7 @@ std::vector<std::wstring> TestExtensions()
 {
     CMAssosPage catalogue({}, Win32Registry(), L"C:\\unused\\");
     std::vector<std::wstring> extensions = catalogue.m_formats.Extensions;
-    for (const wchar_t* own : {L"brtv1", L"brtv2", L"brta1", L"brta2", L"brta3", L"brtf1", L"brtd1", L"brtp1"})
+    for (const wchar_t* own : {L"brtv1", L"brtv2", L"brta1", L"brta2", L"brta3", L"brtf1", L"brtd1", L"brtp1", L"brtv123"})
         extensions.push_back(own);
     return extensions;
 }
