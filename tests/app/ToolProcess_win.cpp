@@ -7,7 +7,6 @@
 
 #include "base/Platform.h"
 #include "base/Strings.h"
-#include "win/Handles.h"
 
 namespace apptest {
 namespace {

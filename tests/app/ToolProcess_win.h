@@ -11,9 +11,10 @@
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "win/Handles.h"
 
 namespace apptest {
 
@@ -59,12 +60,7 @@ public:
     bool Close();
 
 private:
-    // win::UniqueKernelHandle's type differs from one source file to the next
-    // (a lambda default argument), so a class in a header cannot hold one.
-    struct CloseProcess {
-        void operator()(HANDLE h) const { CloseHandle(h); }
-    };
-    std::unique_ptr<void, CloseProcess> m_process;
+    win::UniqueKernelHandle m_process;
     DWORD m_id = 0;
     HWND m_page = nullptr;
 };
