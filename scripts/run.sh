@@ -131,7 +131,7 @@ place brellin.exe brellin.exe "nothing to run" || { echo "run.sh: build the tool
 place tavrin2.en.dll tavrin2.en.dll || true
 place tavrin2.tc.dll tavrin2.tc.dll || true
 # The stand-in player also plays Media Player Classic, which enables its switch.
-if place fake_mplayer.exe mplayer.exe "Associate will ask to be run from the player's directory"; then
+if place fake_mplayer/mplayer.exe mplayer.exe "Associate will ask to be run from the player's directory"; then
   cp "$demo/mplayer.exe" "$demo/tools/mplayerc.exe"
 fi
 place micons.dll micons.dll "no default icon library" || true
