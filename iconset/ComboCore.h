@@ -9,6 +9,7 @@
 //       std::unique_ptr<DropWndCore> NewDropWnd() override;   // the family's pop-up
 //       bool PreTranslateMessage(MSG& msg) override;          // the family's keys
 //   };
+#include "win/Handles.h"
 #include "win/Window.h"
 
 #include <memory>
@@ -45,12 +46,7 @@ ComboItems CopyItems(const ComboItems& items);
 
 class DropWndCore;
 
-// Owner of a combo's font. (win::UniqueFont cannot be a member of a class that
-// several files see: its default lambda gives it internal linkage.)
-struct FontDeleter {
-    void operator()(HFONT font) const { DeleteObject(font); }
-};
-using OwnedFont = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+using OwnedFont = win::UniqueFont;
 
 class ComboCore : public win::Window {
 public:

@@ -224,12 +224,11 @@ void DropWndCore::PaintFrame()
     const int color = FrameColorIndex();
     if (color < 0)
         return;
-    HDC dc = GetWindowDC(hwnd());
+    win::WholeWindowDC dc(hwnd());
     RECT frame{};
     GetWindowRect(hwnd(), &frame);
     OffsetRect(&frame, -frame.left, -frame.top);
-    FrameRect(dc, &frame, GetSysColorBrush(color));
-    ReleaseDC(hwnd(), dc);
+    FrameRect(dc.get(), &frame, GetSysColorBrush(color));
 }
 
 void DropWndCore::OnMouseMove(POINT pt)

@@ -20,16 +20,15 @@ ThemeLibrary& Themes()
 
 bool IsCommonControls6()
 {
-    HMODULE comctl = LoadLibraryW(L"comctl32.dll");
+    win::UniqueModule comctl(LoadLibraryW(L"comctl32.dll"));
     if (!comctl)
         return false;
     bool six = false;
-    if (auto getVersion = As<DLLGETVERSIONPROC>(GetProcAddress(comctl, "DllGetVersion"))) {
+    if (auto getVersion = As<DLLGETVERSIONPROC>(GetProcAddress(comctl.get(), "DllGetVersion"))) {
         DLLVERSIONINFO info{};
         info.cbSize = sizeof(info);
         six = SUCCEEDED(getVersion(&info)) && info.dwMajorVersion >= 6;
     }
-    FreeLibrary(comctl);
     return six;
 }
 

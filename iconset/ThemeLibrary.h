@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <uxtheme.h>
 
+#include "win/Handles.h"
+
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -24,7 +26,7 @@ public:
 
     // Draw with visual styles: common controls 6, themes on, and the library loaded.
     bool IsThemed();
-    bool IsLoaded() const { return m_module != nullptr; }
+    bool IsLoaded() const { return static_cast<bool>(m_module); }
     // For tests: Wine's common controls 6 report version 5.81, so a test that
     // draws with Wine's theme settles the version answer itself.
     void SetCommonControls6ForTesting(bool six) { m_commonControls6 = six; }
@@ -33,10 +35,7 @@ private:
     enum Function { kOpen, kClose, kDrawBackground, kGetColor, kIsAppThemed, kFunctionCount };
     FARPROC Lookup(Function f);
 
-    struct ModuleDeleter {
-        void operator()(HMODULE module) const { FreeLibrary(module); }
-    };
-    std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleDeleter> m_module;
+    win::UniqueModule m_module;
     FARPROC m_functions[kFunctionCount] = {};
     bool m_looked[kFunctionCount] = {};
     std::optional<bool> m_commonControls6;

@@ -5,6 +5,8 @@
 //   // leaving the scope copies the clip box back in one BitBlt
 #include <windows.h>
 
+#include "win/Handles.h"
+
 class CMemDC {
 public:
     explicit CMemDC(HDC target);
@@ -13,16 +15,13 @@ public:
     CMemDC& operator=(const CMemDC&) = delete;
 
     // The memory DC, or the target itself when no memory DC could be made.
-    HDC get() const { return m_memory ? m_memory : m_target; }
+    HDC get() const { return m_memory ? m_memory.get() : m_target; }
     const RECT& Area() const { return m_area; }
 
 private:
-    void Free();
-
     HDC m_target;
     RECT m_area{};
-    // Owned here (this class is the owner of both).
-    HDC m_memory = nullptr;
-    HBITMAP m_bitmap = nullptr;
+    win::UniqueMemDC m_memory;
+    win::UniqueBitmap m_bitmap;
     HGDIOBJ m_oldBitmap = nullptr;
 };

@@ -93,6 +93,24 @@ private:
     HDC m_dc;
 };
 
+// GetWindowDC/ReleaseDC: the whole window, frame included.
+class WholeWindowDC {
+public:
+    explicit WholeWindowDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetWindowDC(hwnd)) {}
+    ~WholeWindowDC()
+    {
+        if (m_dc)
+            ReleaseDC(m_hwnd, m_dc);
+    }
+    WholeWindowDC(const WholeWindowDC&) = delete;
+    WholeWindowDC& operator=(const WholeWindowDC&) = delete;
+    HDC get() const { return m_dc; }
+
+private:
+    HWND m_hwnd;
+    HDC m_dc;
+};
+
 // BeginPaint/EndPaint with its PAINTSTRUCT.
 class PaintDC {
 public:
