@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/tools/FakePlayerPath_win.h"
 #include "assoc/Registration.h"
 #include "assoc/Win32Registry.h"
 #include "base/Strings.h"
@@ -26,19 +27,6 @@ const std::wstring kExplorer = L"Software\\Microsoft\\Windows\\CurrentVersion\\E
 std::wstring DirectoryOf(const std::wstring& path)
 {
     return path.substr(0, path.rfind(L'\\') + 1);
-}
-
-// mplayer.exe of the fake_mplayer target, found from this test's own folder.
-std::wstring FakePlayerPath()
-{
-    std::wstring relative = FromUtf8(FAKE_MPLAYER_RELATIVE);
-    for (auto& c : relative)
-        if (c == L'/')
-            c = L'\\';
-    const std::wstring joined = DirectoryOf(RunningProgramPath()) + relative;
-    wchar_t full[MAX_PATH] = {};
-    GetFullPathNameW(joined.c_str(), MAX_PATH, full, nullptr);
-    return full;
 }
 
 void RemoveTestEntries(const std::wstring& ext)

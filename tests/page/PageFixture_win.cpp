@@ -8,6 +8,7 @@
 #include "assoc/Win32Registry.h"
 #include "base/Platform.h"
 #include "base/Strings.h"
+#include "tests/tools/FakePlayerPath_win.h"
 #include "win/Handles.h"
 
 using namespace brellin;
@@ -19,24 +20,6 @@ constexpr wchar_t kBackupValue[] = L"mplayer backup";
 constexpr UINT kScriptDelayMs = 50;
 constexpr UINT kBoxPollMs = 50;
 constexpr UINT kWatchdogMs = 120000;
-
-std::wstring DirectoryOf(const std::wstring& path)
-{
-    return path.substr(0, path.rfind(L'\\') + 1);
-}
-
-// mplayer.exe of the fake_mplayer target, found from this test's own folder.
-std::wstring FakePlayerPath()
-{
-    std::wstring relative = FromUtf8(FAKE_MPLAYER_RELATIVE);
-    for (auto& c : relative)
-        if (c == L'/')
-            c = L'\\';
-    const std::wstring joined = DirectoryOf(RunningProgramPath()) + relative;
-    wchar_t full[MAX_PATH] = {};
-    GetFullPathNameW(joined.c_str(), MAX_PATH, full, nullptr);
-    return full;
-}
 
 void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name)
 {
