@@ -3,38 +3,16 @@
 #include "ListFixture.h"
 
 #include "listctrl/XCombo.h"
-#include "win/Handles.h"
+#include "tests/support/ScreenPicture_win.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
-// The screen area rc as a 24-bit BMP file.
 void SaveScreen(const RECT& rc, const std::string& path)
 {
-    const int width = rc.right - rc.left, height = rc.bottom - rc.top;
-    win::WindowDC screen(nullptr);
-    win::UniqueMemDC dc(CreateCompatibleDC(screen.get()));
-    win::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
-    {
-        win::SelectObjectScope keep(dc.get(), bitmap.get());
-        BitBlt(dc.get(), 0, 0, width, height, screen.get(), rc.left, rc.top, SRCCOPY);
-    }
-    BITMAPINFOHEADER info{sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    const int stride = (width * 3 + 3) & ~3;
-    std::vector<char> pixels(static_cast<size_t>(stride) * height);
-    GetDIBits(dc.get(), bitmap.get(), 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS);
-    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(info) + pixels.size()), 0, 0,
-                          sizeof(BITMAPFILEHEADER) + sizeof(info)};
-    if (FILE* f = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(&file, sizeof(file), 1, f);
-        std::fwrite(&info, sizeof(info), 1, f);
-        std::fwrite(pixels.data(), 1, pixels.size(), f);
-        std::fclose(f);
-    }
+    SaveScreenPicture(rc, std::wstring(path.begin(), path.end()));
 }
 
 } // namespace
