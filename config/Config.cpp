@@ -47,8 +47,12 @@ bool LeadingNumberIsNonZero(std::wstring_view s)
 void CMConfig::Load(const std::wstring& path)
 {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes))
-        return;
+    if (ReadWholeFile(path, bytes))
+        LoadBytes(bytes);
+}
+
+void CMConfig::LoadBytes(std::string_view bytes)
+{
     std::string_view rest(bytes);
     while (!rest.empty()) {
         const size_t lf = rest.find('\n');
@@ -77,25 +81,25 @@ void CMConfig::ParseLine(std::wstring_view line)
     if (value.empty())
         return;
 
-    for (SettingEntry& entry : m_entries) {
-        if (entry.key == key) {
-            entry.value = value;
-            return;
-        }
-    }
-    m_entries.push_back({std::wstring(key), std::wstring(value)});
+    const auto [place, added] = m_positions.try_emplace(std::wstring(key), m_entries.size());
+    if (added)
+        m_entries.push_back({place->first, std::wstring(value)});
+    else
+        m_entries[place->second].value = value;
+}
+
+const SettingEntry* CMConfig::Find(const std::wstring& key) const
+{
+    const auto place = m_positions.find(key);
+    return place == m_positions.end() ? nullptr : &m_entries[place->second];
 }
 
 bool CMConfig::GetValue(std::wstring_view key, std::wstring& out) const
 {
-    const std::wstring wanted = LowerAscii(key);
-    for (const SettingEntry& entry : m_entries) {
-        if (entry.key == wanted) {
-            out = entry.value;
-            return true;
-        }
-    }
-    return false;
+    const SettingEntry* entry = Find(LowerAscii(key));
+    if (entry)
+        out = entry->value;
+    return entry != nullptr;
 }
 
 bool CMConfig::GetBool(std::wstring_view key, bool& out) const

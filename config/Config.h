@@ -7,6 +7,7 @@
 //   bool play = false;  config.GetBool(L"assos_rightmenu2", play);
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace brellin {
@@ -23,6 +24,9 @@ public:
 
     // Adds the entries of the file; a file that cannot be read adds nothing.
     void Load(const std::wstring& path);
+    // The file's bytes: lines end at LF (a CR before it goes too), each decoded
+    // from the system's ANSI code page.
+    void LoadBytes(std::string_view bytes);
     // One decoded line (without its line end).
     void ParseLine(std::wstring_view line);
 
@@ -34,7 +38,12 @@ public:
     const std::vector<SettingEntry>& Entries() const { return m_entries; }
 
 private:
+    const SettingEntry* Find(const std::wstring& key) const;
+
     std::vector<SettingEntry> m_entries;
+    // Key -> position in m_entries, so that a file of many keys loads in
+    // linear time; m_entries alone keeps the order.
+    std::unordered_map<std::wstring, size_t> m_positions;
 };
 
 } // namespace brellin
