@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 namespace brellin {
 
@@ -30,7 +33,7 @@ wchar_t RegistryUpperCase(wchar_t c)
 
 namespace {
 
-std::wstring Fold(const std::wstring& name)
+std::wstring Fold(std::wstring_view name)
 {
     std::wstring out(name);
     for (auto& c : out)
@@ -38,24 +41,40 @@ std::wstring Fold(const std::wstring& name)
     return out;
 }
 
+bool SameFolded(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (RegistryUpperCase(a[i]) != RegistryUpperCase(b[i]))
+            return false;
+    return true;
+}
+
 // Splits a key path at backslashes; false for an empty component.
-bool SplitPath(const std::wstring& path, std::vector<std::wstring>* parts)
+bool SplitPath(std::wstring_view path, std::vector<std::wstring_view>* parts)
 {
     parts->clear();
     if (path.empty())
         return true;
-    size_t start = 0;
     for (;;) {
-        const size_t end = path.find(L'\\', start);
-        std::wstring part = path.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        const size_t end = path.find(L'\\');
+        const std::wstring_view part = path.substr(0, end);
         if (part.empty())
             return false;
-        parts->push_back(std::move(part));
-        if (end == std::wstring::npos)
+        parts->push_back(part);
+        if (end == std::wstring_view::npos)
             return true;
-        start = end + 1;
+        path.remove_prefix(end + 1);
     }
 }
+
+// Children are found by folded name in constant time, so that a key of
+// thousands of subkeys (HKEY_CLASSES_ROOT) costs no more per lookup than a small one.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>()(s); }
+};
 
 } // namespace
 
@@ -68,21 +87,52 @@ struct MemoryRegistry::Node {
     std::wstring name;
     Node* parent = nullptr;
     bool deleted = false;
-    std::map<std::wstring, std::shared_ptr<Node>> children; // by folded name: enumerated in sorted order
-    std::vector<Value> values;                              // in the order of creation
+    std::unordered_map<std::wstring, std::shared_ptr<Node>, NameHash, std::equal_to<>> children; // by folded name
+    std::vector<Value> values; // in the order of creation
+    // Children in the order of their folded names, as they are enumerated;
+    // made again on the first enumeration after a change.
+    std::vector<Node*> enumerated;
+    bool enumeratedValid = false;
 
-    Value* FindValue(const std::wstring& valueName)
+    Value* FindValue(std::wstring_view valueName)
     {
-        const std::wstring folded = Fold(valueName);
         for (auto& v : values)
-            if (Fold(v.name) == folded)
+            if (SameFolded(v.name, valueName))
                 return &v;
         return nullptr;
     }
-    std::shared_ptr<Node> Child(const std::wstring& childName) const
+    std::shared_ptr<Node> Child(std::wstring_view childName) const
     {
         const auto it = children.find(Fold(childName));
         return it == children.end() ? nullptr : it->second;
+    }
+    void AddChild(std::wstring_view childName, std::shared_ptr<Node> child)
+    {
+        children.emplace(Fold(childName), std::move(child));
+        enumeratedValid = false;
+    }
+    std::shared_ptr<Node> TakeChild(std::wstring_view childName)
+    {
+        const auto it = children.find(Fold(childName));
+        std::shared_ptr<Node> child = std::move(it->second);
+        children.erase(it);
+        enumeratedValid = false;
+        return child;
+    }
+    const std::vector<Node*>& Enumerated()
+    {
+        if (!enumeratedValid) {
+            std::vector<std::pair<std::wstring_view, Node*>> sorted;
+            sorted.reserve(children.size());
+            for (const auto& [folded, child] : children)
+                sorted.emplace_back(folded, child.get());
+            std::sort(sorted.begin(), sorted.end());
+            enumerated.clear();
+            for (const auto& entry : sorted)
+                enumerated.push_back(entry.second);
+            enumeratedValid = true;
+        }
+        return enumerated;
     }
 };
 
@@ -138,7 +188,7 @@ MemoryRegistry::Node* MemoryRegistry::Find(RegKey key, Need need, long* error)
 long MemoryRegistry::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key)
 {
     *key = 0;
-    std::vector<std::wstring> parts;
+    std::vector<std::wstring_view> parts;
     if (!SplitPath(subKey, &parts))
         return kRegBadPath;
     std::shared_ptr<Node> node = Root(root);
@@ -154,7 +204,7 @@ long MemoryRegistry::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess
 long MemoryRegistry::CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key)
 {
     *key = 0;
-    std::vector<std::wstring> parts;
+    std::vector<std::wstring_view> parts;
     if (!SplitPath(subKey, &parts))
         return kRegBadPath;
     std::shared_ptr<Node> node = Root(root);
@@ -164,7 +214,7 @@ long MemoryRegistry::CreateKey(RegRoot root, const std::wstring& subKey, RegKey*
             child = std::make_shared<Node>();
             child->name = part;
             child->parent = node.get();
-            node->children.emplace(Fold(part), child);
+            node->AddChild(part, child);
         }
         node = std::move(child);
     }
@@ -229,9 +279,8 @@ long MemoryRegistry::DeleteValue(RegKey key, const std::wstring& name)
     Node* node = Find(key, Need::Write, &error);
     if (!node)
         return error;
-    const std::wstring folded = Fold(name);
     const auto it = std::find_if(node->values.begin(), node->values.end(),
-                                 [&](const Node::Value& v) { return Fold(v.name) == folded; });
+                                 [&](const Node::Value& v) { return SameFolded(v.name, name); });
     if (it == node->values.end())
         return kRegNotFound;
     node->values.erase(it);
@@ -244,7 +293,7 @@ long MemoryRegistry::DeleteKey(RegKey key, const std::wstring& subKey)
     Node* node = Find(key, Need::Nothing, &error);
     if (!node)
         return error;
-    std::vector<std::wstring> parts;
+    std::vector<std::wstring_view> parts;
     if (!SplitPath(subKey, &parts))
         return kRegBadPath;
     for (const auto& part : parts) {
@@ -254,9 +303,7 @@ long MemoryRegistry::DeleteKey(RegKey key, const std::wstring& subKey)
     }
     if (!node->children.empty() || !node->parent)
         return kRegAccessDenied;
-    Node* parent = node->parent;
-    const std::shared_ptr<Node> keep = parent->children.at(Fold(node->name));
-    parent->children.erase(Fold(node->name));
+    const std::shared_ptr<Node> keep = node->parent->TakeChild(node->name);
     MarkDeleted(*keep);
     return kRegOk;
 }
@@ -267,9 +314,10 @@ long MemoryRegistry::EnumKey(RegKey key, std::uint32_t index, std::wstring* name
     Node* node = Find(key, Need::Read, &error);
     if (!node)
         return error;
-    if (index >= node->children.size())
+    const std::vector<Node*>& children = node->Enumerated();
+    if (index >= children.size())
         return kRegNoMoreItems;
-    *name = std::next(node->children.begin(), index)->second->name;
+    *name = children[index]->name;
     return kRegOk;
 }
 

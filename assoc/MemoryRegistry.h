@@ -5,7 +5,7 @@
 // a fresh key has no default value, an empty path opens the root, handles to a
 // deleted key fail with ERROR_KEY_DELETED, and REG_SZ data keeps the NUL that
 // RegSetValueExW adds. Access rights are checked per handle (read/write).
-#include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
@@ -48,7 +48,7 @@ private:
 
     std::shared_ptr<Node> m_classesRoot;
     std::shared_ptr<Node> m_currentUser;
-    std::map<RegKey, Handle> m_handles;
+    std::unordered_map<RegKey, Handle> m_handles;
     RegKey m_nextHandle = 0x1000;
 };
 

@@ -1,11 +1,13 @@
-// The Associate walk over the 52 built-in rows against the in-memory registry:
-// associating and un-associating everything, and a second press that
-// re-associates what is already associated.
+// The Associate walk against the in-memory registry: the 52 built-in rows
+// associated and un-associated, a second press that re-associates what is
+// already associated, and distributions that add thousands of their own
+// formats, whose cost per row must not grow with their number.
 #include <benchmark/benchmark.h>
 
 #include <set>
 
 #include "assoc/AssociateRows.h"
+#include "bench/PeakMemory.h"
 #include "assoc/MemoryRegistry.h"
 #include "page/BuiltinTexts.h"
 #include "page/Catalogue.h"
@@ -35,9 +37,13 @@ struct Walk {
         ticked.assign(catalogue.m_builtinCount, ListRowValues{L"", L"", L"", true});
         unticked.assign(catalogue.m_builtinCount, ListRowValues{L"", L"", L"", false});
     }
+    void Run(RegistryStore& store, const std::vector<ListRowValues>& rows, int builtinCount)
+    {
+        AssociateRows(store, disk, settings, catalogue.m_formats, catalogue.m_texts, builtinCount, rows);
+    }
     void Run(RegistryStore& store, const std::vector<ListRowValues>& rows)
     {
-        AssociateRows(store, disk, settings, catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, rows);
+        Run(store, rows, catalogue.m_builtinCount);
     }
 
     Catalogue catalogue;
@@ -56,8 +62,9 @@ void AssociateAndUndoAll(benchmark::State& state)
         walk.Run(store, walk.unticked);
     }
     state.SetItemsProcessed(state.iterations() * 2 * walk.catalogue.m_builtinCount);
+    ReportPeakMemory(state);
 }
-BENCHMARK(AssociateAndUndoAll);
+BENCHMARK(AssociateAndUndoAll)->Unit(benchmark::kMicrosecond);
 
 void AssociateAllAgain(benchmark::State& state)
 {
@@ -67,8 +74,51 @@ void AssociateAllAgain(benchmark::State& state)
     for (auto _ : state)
         walk.Run(store, walk.ticked);
     state.SetItemsProcessed(state.iterations() * walk.catalogue.m_builtinCount);
+    ReportPeakMemory(state);
 }
-BENCHMARK(AssociateAllAgain);
+BENCHMARK(AssociateAllAgain)->Unit(benchmark::kMicrosecond);
+
+// "u0" ... "uzzzz": distinct extensions of 2 to 5 characters.
+std::wstring UserExtension(int n)
+{
+    const wchar_t digits[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    std::wstring tail;
+    do {
+        tail.insert(tail.begin(), digits[n % 36]);
+        n /= 36;
+    } while (n > 0);
+    return L"u" + tail;
+}
+
+// User rows of every type in turn, as the page lists them after the built-in ones.
+std::vector<ListRowValues> UserRows(const Catalogue& catalogue, int count, bool ticked)
+{
+    std::vector<ListRowValues> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const std::wstring& type = catalogue.m_typeNames[i % catalogue.m_typeNames.size()];
+        rows.push_back({UserExtension(i), L"User format " + std::to_wstring(i), type, ticked});
+    }
+    return rows;
+}
+
+// Associates the user rows and then gives them back, so that every
+// iteration starts from the same registry.
+void AssociateAndUndoUserRows(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Walk walk;
+    const std::vector<ListRowValues> ticked = UserRows(walk.catalogue, count, true);
+    const std::vector<ListRowValues> unticked = UserRows(walk.catalogue, count, false);
+    MemoryRegistry store;
+    for (auto _ : state) {
+        walk.Run(store, ticked, 0);
+        walk.Run(store, unticked, 0);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * count);
+    ReportPeakMemory(state);
+}
+BENCHMARK(AssociateAndUndoUserRows)->Arg(100)->Arg(1000)->Arg(3000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

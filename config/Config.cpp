@@ -1,5 +1,8 @@
 #include "config/Config.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "base/Platform.h"
 #include "base/Strings.h"
 
@@ -53,6 +56,7 @@ void CMConfig::Load(const std::wstring& path)
 
 void CMConfig::LoadBytes(std::string_view bytes)
 {
+    m_entries.reserve(m_entries.size() + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::string_view rest(bytes);
     while (!rest.empty()) {
         const size_t lf = rest.find('\n');
@@ -81,25 +85,54 @@ void CMConfig::ParseLine(std::wstring_view line)
     if (value.empty())
         return;
 
-    const auto [place, added] = m_positions.try_emplace(std::wstring(key), m_entries.size());
-    if (added)
-        m_entries.push_back({place->first, std::wstring(value)});
-    else
-        m_entries[place->second].value = value;
+    const size_t hash = std::hash<std::wstring_view>()(key);
+    size_t slot = SlotOf(key, hash);
+    if (m_slots.empty() || m_slots[slot] == 0) {
+        // Half the slots at most are used, so that probe runs stay short.
+        if (2 * (m_entries.size() + 1) > m_slots.size()) {
+            GrowSlots();
+            slot = SlotOf(key, hash);
+        }
+        m_slots[slot] = static_cast<std::uint32_t>(m_entries.size() + 1);
+        m_entries.push_back({std::wstring(key), std::wstring(value)});
+        m_hashes.push_back(hash);
+        return;
+    }
+    m_entries[m_slots[slot] - 1].value = value;
 }
 
-const SettingEntry* CMConfig::Find(const std::wstring& key) const
+size_t CMConfig::SlotOf(std::wstring_view key, size_t hash) const
 {
-    const auto place = m_positions.find(key);
-    return place == m_positions.end() ? nullptr : &m_entries[place->second];
+    if (m_slots.empty())
+        return 0;
+    const size_t mask = m_slots.size() - 1;
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t taken = m_slots[slot];
+        if (taken == 0 || (m_hashes[taken - 1] == hash && m_entries[taken - 1].key == key))
+            return slot;
+    }
+}
+
+void CMConfig::GrowSlots()
+{
+    m_slots.assign(std::max<size_t>(64, 2 * m_slots.size()), 0);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t i = 0; i < m_hashes.size(); ++i) {
+        size_t slot = m_hashes[i] & mask;
+        while (m_slots[slot] != 0)
+            slot = (slot + 1) & mask;
+        m_slots[slot] = static_cast<std::uint32_t>(i + 1);
+    }
 }
 
 bool CMConfig::GetValue(std::wstring_view key, std::wstring& out) const
 {
-    const SettingEntry* entry = Find(LowerAscii(key));
-    if (entry)
-        out = entry->value;
-    return entry != nullptr;
+    const std::wstring wanted = LowerAscii(key);
+    const size_t slot = SlotOf(wanted, std::hash<std::wstring_view>()(wanted));
+    if (m_slots.empty() || m_slots[slot] == 0)
+        return false;
+    out = m_entries[m_slots[slot] - 1].value;
+    return true;
 }
 
 bool CMConfig::GetBool(std::wstring_view key, bool& out) const

@@ -7,7 +7,7 @@
 //   bool play = false;  config.GetBool(L"assos_rightmenu2", play);
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace brellin {
@@ -38,12 +38,17 @@ public:
     const std::vector<SettingEntry>& Entries() const { return m_entries; }
 
 private:
-    const SettingEntry* Find(const std::wstring& key) const;
+    // The slot of `key` in m_slots: the one naming its entry, or the empty
+    // slot where it would go.
+    size_t SlotOf(std::wstring_view key, size_t hash) const;
+    void GrowSlots();
 
     std::vector<SettingEntry> m_entries;
-    // Key -> position in m_entries, so that a file of many keys loads in
-    // linear time; m_entries alone keeps the order.
-    std::unordered_map<std::wstring, size_t> m_positions;
+    // An open-addressing index beside the ordered list, so that a file of many
+    // keys loads in linear time: m_slots holds entry positions + 1 (0 = empty),
+    // m_hashes the hash of each entry's key.
+    std::vector<std::uint32_t> m_slots;
+    std::vector<size_t> m_hashes;
 };
 
 } // namespace brellin
