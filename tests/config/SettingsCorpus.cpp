@@ -49,6 +49,18 @@ std::string DuplicateKeys()
     return out;
 }
 
+// Distinct keys, so that any index over them has to grow many times; every
+// third one again later with another value.
+std::string ManyKeys()
+{
+    std::string out;
+    for (int i = 0; i < kDistinctKeys; ++i)
+        out += "Key" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+    for (int i = 0; i < kDistinctKeys; i += 3)
+        out += "key" + std::to_string(i) + " = w\n";
+    return out;
+}
+
 std::string LongLine()
 {
     std::string out = "assos_video=";
@@ -88,6 +100,7 @@ std::vector<SettingsSample> SettingsSamples()
         {"sections.ini", "[a=b]\n[option]\nlanguage=1\n[gui]\nLANGUAGE=2\n"},
         {"all-bytes.ini", AllBytes()},
         {"duplicate-keys.ini", DuplicateKeys()},
+        {"many-keys.ini", ManyKeys()},
         {"long-line.ini", LongLine()},
     };
 }

@@ -18,5 +18,6 @@ std::vector<SettingsSample> SettingsSamples();
 // Sizes of the largest samples, for the checks made on them.
 inline constexpr size_t kLongLineBytes = 10 * 1024 * 1024;
 inline constexpr int kDuplicateKeyLines = 100000;
+inline constexpr int kDistinctKeys = 100000;
 
 } // namespace brellin::test

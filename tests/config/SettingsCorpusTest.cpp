@@ -90,6 +90,12 @@ TEST(SettingsCorpus, EachTrapGivesWhatItShould)
     ASSERT_EQ(duplicates.Entries().size(), 1u);
     EXPECT_EQ(Value(duplicates, L"assos_video"), L"v" + std::to_wstring(kDuplicateKeyLines - 1));
 
+    const CMConfig many = load("many-keys.ini");
+    ASSERT_EQ(many.Entries().size(), static_cast<size_t>(kDistinctKeys));
+    EXPECT_EQ(many.Entries()[3].key, L"key3");
+    EXPECT_EQ(many.Entries()[3].value, L"w");
+    EXPECT_EQ(Value(many, L"KEY4"), L"v4");
+
     const CMConfig longLine = load("long-line.ini");
     ASSERT_EQ(longLine.Entries().size(), 2u);
     EXPECT_EQ(longLine.Entries()[0].value.size(), kLongLineBytes - std::string("assos_video=").size());
