@@ -40,26 +40,38 @@ bool CReg::QueryString(const std::wstring& subKey, const std::wstring& valueName
     m_data.clear();
     m_size = 0;
     StoreKey key(m_store);
-    if (m_store.OpenKey(RegRoot::ClassesRoot, subKey, RegAccess::Read, key.put()) != kRegOk)
+    m_readResult = m_store.OpenKey(RegRoot::ClassesRoot, subKey, RegAccess::Read, key.put());
+    if (m_readResult != kRegOk)
         return false;
     // Ask the size, then read; the value may grow in between, so ask again then.
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::uint32_t size = 0;
-        if (m_store.QueryValue(key.get(), valueName, &m_type, nullptr, &size) != kRegOk)
+        m_readResult = m_store.QueryValue(key.get(), valueName, &m_type, nullptr, &size);
+        if (m_readResult != kRegOk)
             return false;
         std::vector<std::uint8_t> data(size + 2u, 0);
         std::uint32_t got = size;
-        const long rc = m_store.QueryValue(key.get(), valueName, &m_type, data.data(), &got);
-        if (rc == kRegOk) {
+        m_readResult = m_store.QueryValue(key.get(), valueName, &m_type, data.data(), &got);
+        if (m_readResult == kRegOk) {
             data.resize(got);
             m_data = std::move(data);
             m_size = got;
             return true;
         }
-        if (rc != kRegMoreData)
+        if (m_readResult != kRegMoreData)
             return false;
     }
     return false;
+}
+
+bool CReg::SetValueAsRead(const std::wstring& subKey, const std::wstring& valueName)
+{
+    // The registry reads a text value one unit past its size and would count a
+    // NUL found there; a unit that is no NUL keeps the bytes as they were.
+    std::vector<std::uint8_t> bytes(m_data.begin(), m_data.begin() + m_size);
+    bytes.push_back(0xFF);
+    bytes.push_back(0xFF);
+    return SetValue(RegRoot::ClassesRoot, subKey, valueName, m_type, bytes.data(), m_size);
 }
 
 bool CReg::DeleteValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName)

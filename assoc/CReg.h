@@ -27,10 +27,18 @@ public:
     // Deletes the key `name` under root\subKey; an empty subKey means the root itself.
     bool DeleteKey(RegRoot root, const std::wstring& subKey, const std::wstring& name);
 
+    // HKEY_CLASSES_ROOT: the value of the last successful QueryString again,
+    // type and bytes unchanged, so that a copy (a backup, a restored handler)
+    // is the value itself whatever its type.
+    bool SetValueAsRead(const std::wstring& subKey, const std::wstring& valueName);
+
     // The text of the last successful QueryString: its bytes up to the size
     // read, or to the first NUL unit.
     std::wstring Text() const;
     std::uint32_t Type() const { return m_type; }
+    // The last QueryString failed because the key or the value is not there,
+    // not because it could not be read.
+    bool FoundNothing() const { return m_readResult == kRegNotFound; }
 
 private:
     bool OpenForWrite(RegRoot root, const std::wstring& subKey, StoreKey& key);
@@ -41,6 +49,7 @@ private:
     std::vector<std::uint8_t> m_data; // data of the last read
     std::uint32_t m_type = kRegSz;    // its registry type
     std::uint32_t m_size = 0;         // its byte size
+    long m_readResult = kRegOk;       // what the store said to the last read
 };
 
 } // namespace brellin

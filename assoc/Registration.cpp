@@ -65,22 +65,24 @@ bool Associate(CReg& reg, const FormatKeys& keys, const std::wstring& descriptio
     if (!reg.SetString(keys.programKey + L"\\shell\\open\\command", L"", handler.command))
         return false;
     // A previous handler that is one of ours is never kept, so an earlier
-    // backup survives a second association.
+    // backup survives a second association. Any other must be safe in the
+    // backup, as it was, before the extension is pointed at us: one that is
+    // there but cannot be read, or cannot be copied, stops the association.
     if (reg.QueryString(keys.extensionKey, L"")) {
-        const std::wstring previous = reg.Text();
-        if (!StartsWith(previous, kProgramPrefix))
-            reg.SetString(keys.extensionKey, kBackupValue, previous);
+        if (!StartsWith(reg.Text(), kProgramPrefix) && !reg.SetValueAsRead(keys.extensionKey, kBackupValue))
+            return false;
+    } else if (!reg.FoundNothing()) {
+        return false;
     }
     return reg.SetString(keys.extensionKey, L"", keys.programKey);
 }
 
 void Unassociate(CReg& reg, const FormatKeys& keys)
 {
+    // The backup goes only once the handler it holds is back.
     if (reg.QueryString(keys.extensionKey, kBackupValue)) {
-        const std::wstring previous = reg.Text();
-        if (!StartsWith(previous, kProgramPrefix))
-            reg.SetString(keys.extensionKey, L"", previous);
-        reg.DeleteValue(RegRoot::ClassesRoot, keys.extensionKey, kBackupValue);
+        if (StartsWith(reg.Text(), kProgramPrefix) || reg.SetValueAsRead(keys.extensionKey, L""))
+            reg.DeleteValue(RegRoot::ClassesRoot, keys.extensionKey, kBackupValue);
     }
     // With nothing to restore, the extension must not keep pointing at the key removed below.
     if (reg.QueryString(keys.extensionKey, L"") && reg.Text() == keys.programKey)

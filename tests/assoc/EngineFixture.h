@@ -39,6 +39,22 @@ public:
         return RegisterSpecialFormat(store(), fs, settings, ext, L"desc " + ext, icon, ticked, flash);
     }
 
+    // One registration of each kind of row, through any store.
+    enum class Row { Video, Playlist, Flash, DirectShow };
+    static constexpr Row kRows[] = {Row::Video, Row::Playlist, Row::Flash, Row::DirectShow};
+    static const char* NameOf(Row row)
+    {
+        const char* names[] = {"video", "playlist", "flash", "directshow"};
+        return names[static_cast<int>(row)];
+    }
+    bool Register(RegistryStore& through, Row row, const std::wstring& ext, bool ticked)
+    {
+        const std::wstring description = L"desc " + ext;
+        if (row == Row::Flash || row == Row::DirectShow)
+            return RegisterSpecialFormat(through, fs, settings, ext, description, L"36", ticked, row == Row::Flash);
+        return RegisterMediaFormat(through, fs, settings, ext, description, L"1", row == Row::Playlist, ticked);
+    }
+
     // The text of an HKCR value, or nothing when it cannot be read.
     std::optional<std::wstring> Get(const std::wstring& path, const std::wstring& name = L"")
     {

@@ -25,7 +25,8 @@ std::wstring Upper(const std::wstring& s)
     return out;
 }
 
-void Walk(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label, Snapshot& out)
+void Walk(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label, SnapshotText mode,
+          Snapshot& out)
 {
     StoreKey key(store);
     if (store.OpenKey(root, path, RegAccess::Read, key.put()) != kRegOk) {
@@ -38,7 +39,7 @@ void Walk(RegistryStore& store, RegRoot root, const std::wstring& path, const st
         const RawValue v = ReadRaw(store, root, path, name);
         std::wostringstream text;
         text << v.type << L":";
-        if (v.type == kRegSz) {
+        if (v.type == kRegSz && mode == SnapshotText::UpToNul) {
             text << L'"' << RegBytesToText(v.bytes.data(), static_cast<std::uint32_t>(v.bytes.size())) << L'"';
         } else {
             static const wchar_t hex[] = L"0123456789abcdef";
@@ -52,7 +53,7 @@ void Walk(RegistryStore& store, RegRoot root, const std::wstring& path, const st
         children.push_back(name);
     key.reset();
     for (const auto& child : children)
-        Walk(store, root, path.empty() ? child : path + L"\\" + child, label + L"\\" + Upper(child), out);
+        Walk(store, root, path.empty() ? child : path + L"\\" + child, label + L"\\" + Upper(child), mode, out);
 }
 
 } // namespace
@@ -107,11 +108,31 @@ std::vector<std::uint8_t> Utf16(const std::wstring& text)
     return out;
 }
 
-Snapshot TakeSnapshot(RegistryStore& store)
+void DeleteTree(RegistryStore& store, RegRoot root, const std::wstring& path)
+{
+    std::vector<std::wstring> children;
+    {
+        StoreKey key(store);
+        if (store.OpenKey(root, path, RegAccess::Read, key.put()) != kRegOk)
+            return;
+        std::wstring name;
+        for (std::uint32_t i = 0; store.EnumKey(key.get(), i, &name) == kRegOk; ++i)
+            children.push_back(name);
+    }
+    for (const auto& child : children)
+        DeleteTree(store, root, path + L"\\" + child);
+    const size_t slash = path.rfind(L'\\');
+    StoreKey parent(store);
+    if (store.OpenKey(root, slash == std::wstring::npos ? L"" : path.substr(0, slash), RegAccess::Write,
+                      parent.put()) == kRegOk)
+        store.DeleteKey(parent.get(), slash == std::wstring::npos ? path : path.substr(slash + 1));
+}
+
+Snapshot TakeSnapshot(RegistryStore& store, SnapshotText text)
 {
     Snapshot out;
-    Walk(store, RegRoot::ClassesRoot, L"", L"HKCR", out);
-    Walk(store, RegRoot::CurrentUser, L"", L"HKCU", out);
+    Walk(store, RegRoot::ClassesRoot, L"", L"HKCR", text, out);
+    Walk(store, RegRoot::CurrentUser, L"", L"HKCU", text, out);
     return out;
 }
 

@@ -39,14 +39,19 @@ bool KeyExists(RegistryStore& store, RegRoot root, const std::wstring& path);
 void WriteRaw(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& name,
               std::uint32_t type, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> Utf16(const std::wstring& text); // no terminator
+// Deletes the key with everything below it, leaves first.
+void DeleteTree(RegistryStore& store, RegRoot root, const std::wstring& path);
 
 // The whole tree under a root: "HKCR\key\sub" -> "" for every key, and
 // "HKCR\key\sub\:name" -> "type:hex bytes" for every value (an empty name is
 // the default value); REG_SZ values as 1:"text", the text ending at the first
 // NUL, so that a counted terminator makes no difference. Names are
 // upper-cased, as the registry compares them.
+// With SnapshotText::Exact, REG_SZ values are shown as their bytes like any
+// other type, so that a terminator or bytes after a NUL count too.
 using Snapshot = std::map<std::wstring, std::wstring>;
-Snapshot TakeSnapshot(RegistryStore& store);
+enum class SnapshotText { UpToNul, Exact };
+Snapshot TakeSnapshot(RegistryStore& store, SnapshotText text = SnapshotText::UpToNul);
 // Readable differences, for failure messages.
 std::string DescribeDifference(const Snapshot& expected, const Snapshot& actual);
 
