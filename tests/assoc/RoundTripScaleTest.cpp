@@ -1,0 +1,174 @@
+// Associating every format and giving every one back, from random starting
+// registries (reproducible by seed) around the 52 built-in formats and some
+// user formats: outside the tool's own keys the registry ends byte for byte
+// as it began, but for what un-association changes on purpose (the UserChoice
+// keys, and extension defaults that named one of the tool's own keys). Some
+// runs also have one random operation fail on the way, repaired by the next
+// Associate.
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+#include "FaultyStore.h"
+#include "OwnKeys.h"
+#include "RandomRegistry.h"
+#include "assoc/AssociateRows.h"
+#include "assoc/RegText.h"
+#include "base/Strings.h"
+#include "page/BuiltinTexts.h"
+#include "page/Catalogue.h"
+
+using namespace brellin;
+using namespace brellin::test;
+
+namespace {
+
+struct Tally {
+    int seeds = 0;
+    int formats = 0;      // formats round-tripped
+    int skippedRows = 0;  // user rows the walk passed over
+    int values = 0;       // snapshot entries compared
+    int faults = 0;
+    int userChoices = 0;  // deleted on purpose
+    int ourDefaults = 0;  // defaults that named one of our keys, not kept on purpose
+    int restoredLeftovers = 0; // leftover backups that came back as the default
+    int emptyKeysLeft = 0;
+    int lost = 0;
+};
+
+bool NamesOneOfOurs(const RawValue& v)
+{
+    return StartsWith(RegBytesToText(v.bytes.data(), static_cast<std::uint32_t>(v.bytes.size())), L"mplayer.");
+}
+
+std::wstring Exact(const RawValue& v)
+{
+    static const wchar_t hex[] = L"0123456789abcdef";
+    std::wstring text = std::to_wstring(v.type) + L":";
+    for (const auto b : v.bytes) {
+        text += hex[b >> 4];
+        text += hex[b & 15];
+    }
+    return text;
+}
+
+class RoundTripAtScale : public EngineTest {
+protected:
+    RoundTripAtScale() : catalogue(BuildCatalogue(BuiltinTextSource()))
+    {
+        fs.files.insert(L"C:\\Player\\icons\\avi.ico");
+        settings.m_specialConfigPresent = true;
+    }
+
+    void Walk(RegistryStore& through, bool ticked)
+    {
+        for (auto& row : rows)
+            row.ticked = ticked;
+        AssociateRows(through, fs, settings, catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, rows);
+    }
+
+    // The rows of one seed: the built-in ones, then user rows of any type.
+    void MakeRows(std::mt19937& random)
+    {
+        rows.assign(static_cast<size_t>(catalogue.m_builtinCount), {});
+        extensions = catalogue.m_formats.Extensions;
+        for (unsigned i = 0, n = Pick(random, 9); i < n; ++i) {
+            ListRowValues row;
+            // Sometimes a built-in extension again, in upper case.
+            row.extension = Pick(random, 8) ? RandomUserExtension(random)
+                                             : L"AVI";
+            row.description = std::wstring(Pick(random, 3) ? 10 : 10000, L'd');
+            const auto& names = catalogue.m_typeNames;
+            row.type = Pick(random, 6) ? names[Pick(random, static_cast<unsigned>(names.size()))] : L"other";
+            if (IsUsableUserExtension(row.extension))
+                extensions.push_back(row.extension);
+            else
+                ++tally.skippedRows;
+            rows.push_back(row);
+        }
+    }
+
+    // The start, less the tool's own entries and what un-association changes on purpose.
+    Snapshot Expected(const Snapshot& start, const OwnKeys& own)
+    {
+        Snapshot expected = own.Outside(start);
+        for (const std::wstring& ext : extensions) {
+            const std::wstring userChoice = OwnKeys::UserChoiceKey(ext);
+            if (expected.erase(userChoice)) {
+                ++tally.userChoices;
+                std::erase_if(expected, [&](const auto& e) { return e.first.starts_with(userChoice + L"\\"); });
+            }
+            const RawValue previous = ReadRaw(store(), RegRoot::ClassesRoot, L"." + ext, L"");
+            if (previous.rc == kRegOk && !NamesOneOfOurs(previous))
+                continue;
+            // Nothing of its own to keep: a leftover backup comes back, or the default goes.
+            const RawValue backup = ReadRaw(store(), RegRoot::ClassesRoot, L"." + ext, L"mplayer backup");
+            if (backup.rc == kRegOk && !NamesOneOfOurs(backup)) {
+                expected[OwnKeys::DefaultValue(ext)] = Exact(backup);
+                ++tally.restoredLeftovers;
+            } else if (expected.erase(OwnKeys::DefaultValue(ext))) {
+                ++tally.ourDefaults;
+            }
+        }
+        return expected;
+    }
+
+    void RoundTrip(std::uint32_t seed)
+    {
+        std::mt19937 random(seed);
+        TearDown();
+        SetUp();
+        MakeRows(random);
+        FillRandomRegistry(store(), random, extensions);
+        const OwnKeys own(extensions);
+        const Snapshot start = TakeSnapshot(store(), SnapshotText::Exact);
+        const Snapshot expected = Expected(start, own);
+
+        // One run in three has one operation fail, associating or giving back.
+        const unsigned faulty = Pick(random, 6);
+        FaultyStore failing(store());
+        failing.failAt = 1 + static_cast<int>(Pick(random, static_cast<unsigned>(25 * rows.size())));
+        if (faulty == 0) {
+            Walk(failing, true);
+            tally.faults += failing.failAt <= failing.OperationCount();
+        }
+        Walk(store(), true);
+        if (faulty == 1) {
+            Walk(failing, false);
+            tally.faults += failing.failAt <= failing.OperationCount();
+        }
+        Walk(store(), false);
+
+        Snapshot after = own.Outside(TakeSnapshot(store(), SnapshotText::Exact));
+        tally.emptyKeysLeft += static_cast<int>(
+            std::erase_if(after, [&](const auto& e) { return !start.count(e.first) && e.second.empty(); }));
+        ++tally.seeds;
+        tally.formats += static_cast<int>(extensions.size());
+        tally.values += static_cast<int>(expected.size());
+        if (expected != after) {
+            ++tally.lost;
+            ADD_FAILURE() << "seed " << seed << "\n" << DescribeDifference(expected, after);
+        }
+    }
+
+    Catalogue catalogue;
+    std::vector<ListRowValues> rows;
+    std::vector<std::wstring> extensions; // of the rows that are registered
+    Tally tally;
+};
+BRELLIN_INSTANTIATE_FOR_STORES(RoundTripAtScale);
+
+TEST_P(RoundTripAtScale, EveryFormatComesBackFromRandomRegistries)
+{
+    // The real registry under Wine is slower by far: fewer seeds there.
+    const std::uint32_t seeds = std::string(GetParam().name) == "Memory" ? 300 : 12;
+    for (std::uint32_t seed = 1; seed <= seeds; ++seed)
+        RoundTrip(seed);
+    std::printf("round trip (%s): %d seeds, %d formats round-tripped, %d user rows passed over, %d values compared, "
+                "%d faults injected; on purpose: %d UserChoice keys deleted, %d defaults naming our keys dropped, "
+                "%d leftover backups restored, %d empty keys left; lost: %d\n",
+                GetParam().name, tally.seeds, tally.formats, tally.skippedRows, tally.values, tally.faults,
+                tally.userChoices, tally.ourDefaults, tally.restoredLeftovers, tally.emptyKeysLeft, tally.lost);
+    EXPECT_EQ(tally.lost, 0);
+}
+
+} // namespace
