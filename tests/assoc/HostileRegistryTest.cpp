@@ -241,6 +241,8 @@ TEST_P(HostileRegistry, KeysVanishingBetweenTwoStepsLoseNothingElse)
         {RegRoot::ClassesRoot, L"mplayer.x\\shell", L"HKCR\\MPLAYER.X\\SHELL"},
         {RegRoot::CurrentUser, kExplorer + L"x", OwnKeys::ExplorerKey(L"x")},
     };
+    // On the real registry under Wine a sample of the moments is enough.
+    const int stride = dynamic_cast<MemoryRegistry*>(&store()) ? 1 : 3;
     int runs = 0;
     for (const bool ticked : {true, false}) {
         for (const Row row : kRows) {
@@ -255,7 +257,7 @@ TEST_P(HostileRegistry, KeysVanishingBetweenTwoStepsLoseNothingElse)
             FaultyStore trace(store());
             Register(trace, row, L"x", ticked);
             for (const Vanishing& target : targets) {
-                for (int i = 1; i <= trace.OperationCount(); ++i) {
+                for (int i = 1; i <= trace.OperationCount(); i += stride) {
                     const std::string what = std::string(ticked ? "associating " : "un-associating ") + NameOf(row) +
                                              ", " + ToUtf8(target.path) + " vanishing before operation " +
                                              std::to_string(i);

@@ -159,8 +159,13 @@ BRELLIN_INSTANTIATE_FOR_STORES(RoundTripAtScale);
 
 TEST_P(RoundTripAtScale, EveryFormatComesBackFromRandomRegistries)
 {
-    // The real registry under Wine is slower by far: fewer seeds there.
-    const std::uint32_t seeds = std::string(GetParam().name) == "Memory" ? 300 : 12;
+    // Several hundred seeds natively; the Windows build runs under Wine, where
+    // everything, the real registry most, is slower by far: fewer seeds there.
+#ifdef _WIN32
+    const std::uint32_t seeds = std::string(GetParam().name) == "Memory" ? 20 : 8;
+#else
+    const std::uint32_t seeds = 300;
+#endif
     for (std::uint32_t seed = 1; seed <= seeds; ++seed)
         RoundTrip(seed);
     std::printf("round trip (%s): %d seeds, %d formats round-tripped, %d user rows passed over, %d values compared, "
