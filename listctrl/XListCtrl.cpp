@@ -303,12 +303,29 @@ BOOL CXListCtrl::GetSubItemRect(int nItem, int nSubItem, int nArea, RECT& rect) 
 
 void CXListCtrl::UpdateSubItem(int nItem, int nSubItem)
 {
+    // In a batch the whole list is invalidated once, at its end.
+    if (m_nBatchDepth > 0)
+        return;
     RECT rc;
     if (!GetSubItemRect(nItem, nSubItem, LVIR_BOUNDS, rc))
         return;
     InflateRect(&rc, 2, 2);
     InvalidateRect(hwnd(), &rc, TRUE);
     UpdateWindow(hwnd());
+}
+
+void CXListCtrl::BeginBatch()
+{
+    if (m_nBatchDepth++ == 0 && hwnd())
+        Send(WM_SETREDRAW, FALSE);
+}
+
+void CXListCtrl::EndBatch()
+{
+    if (--m_nBatchDepth == 0 && hwnd()) {
+        Send(WM_SETREDRAW, TRUE);
+        InvalidateRect(hwnd(), nullptr, TRUE);
+    }
 }
 
 void CXListCtrl::NotifyParent(UINT msg, int nItem, int nSubItem)

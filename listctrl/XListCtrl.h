@@ -15,6 +15,7 @@
 // BOOL results, FALSE (or -1 where stated) for anything out of range.
 #include "listctrl/CellData.h"
 #include "listctrl/XHeaderCtrl.h"
+#include "win/Handles.h"
 
 #include <commctrl.h>
 
@@ -33,6 +34,22 @@ public:
 
     // Subclasses the list view and its header.
     bool Attach(HWND hwnd) override;
+
+    // LockWindowUpdate on the list for the life of the scope, and no cell
+    // repainted meanwhile: the list is invalidated once at the end, so a batch
+    // of changes paints once. (Wine's LockWindowUpdate lets UpdateWindow paint
+    // a locked window, and every cell's invalidation is a wineserver call.)
+    class UpdateLock {
+    public:
+        explicit UpdateLock(CXListCtrl& list) : m_list(list), m_lock(list.hwnd()) { m_list.BeginBatch(); }
+        ~UpdateLock() { m_list.EndBatch(); }
+        UpdateLock(const UpdateLock&) = delete;
+        UpdateLock& operator=(const UpdateLock&) = delete;
+
+    private:
+        CXListCtrl& m_list;
+        win::WindowUpdateLock m_lock;
+    };
 
     // --- Rows and cells -----------------------------------------------------
     // Inserts a row with the text of column 0 and one cell per existing
@@ -131,6 +148,9 @@ private:
 
     CXHeaderCtrl m_HeaderCtrl;
     BOOL m_bHeaderSubclassed = FALSE;
+    void BeginBatch();
+    void EndBatch();
+    int m_nBatchDepth = 0; // UpdateLock scopes open
     BOOL m_bUseEllipsis = TRUE;
     int m_nPadding = 5;
     std::wstring m_strInitialString;

@@ -116,7 +116,7 @@ bool CMAssosPage::OnInitDialog()
     m_specialConfigPresent = PathExists(m_programDir + L"SpecialConfig");
 
     {
-        win::WindowUpdateLock lock(m_list.hwnd());
+        CXListCtrl::UpdateLock lock(m_list);
         ReadMenuSwitches();
         for (const auto& [key, typeIndex] : kUserFormatKeys)
             LoadUserFormats(key, typeIndex);
@@ -208,7 +208,7 @@ bool CMAssosPage::ProbeAssociation(const std::wstring& extension)
 
 void CMAssosPage::FillBuiltinRows()
 {
-    win::WindowUpdateLock lock(m_list.hwnd());
+    CXListCtrl::UpdateLock lock(m_list);
     m_list.DeleteAllItems();
     const PageTexts& texts = *this;
     for (int i = 0; i < m_formats.size(); ++i) {

@@ -65,6 +65,9 @@ public:
     void OnNone();
     void OnVideo();
     void OnAssociate();
+    // OnAssociate without the shell's icon refresh: false, after the message,
+    // when there is no player.
+    bool WriteAssociations();
 
     bool ProbeAssociation(const std::wstring& extension);
     void FillBuiltinRows();

@@ -46,19 +46,25 @@ std::vector<ListRowValues> CMAssosPage::ReadListRows() const
 
 void CMAssosPage::OnAssociate()
 {
+    if (WriteAssociations())
+        RefreshShellIcons();
+}
+
+bool CMAssosPage::WriteAssociations()
+{
     UpdateData(true);
     const FileSystem& fs = RealFileSystem();
     if (!fs.Exists(m_mplayerPath)) {
         MessageBoxW(hwnd(), m_textNeedPlayer.c_str(), kAppName, MB_OK);
-        return;
+        return false;
     }
     m_iconLibrary = ChooseIconLibrary(fs, m_iconSetCombo.GetCurSel(), m_programDir, m_iconSetName,
                                       m_defaultIconLibrary);
     {
-        win::WindowUpdateLock lock(m_list.hwnd());
+        CXListCtrl::UpdateLock lock(m_list);
         AssociateRows(m_registry, fs, CurrentAssocSettings(), m_formats, *this, m_builtinCount, ReadListRows());
     }
-    RefreshShellIcons();
+    return true;
 }
 
 } // namespace brellin

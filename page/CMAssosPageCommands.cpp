@@ -12,7 +12,7 @@ constexpr int kTypeListHeight = 5;
 
 void CMAssosPage::OnAdd()
 {
-    win::WindowUpdateLock lock(m_list.hwnd());
+    CXListCtrl::UpdateLock lock(m_list);
     const int row = RowCount();
     m_list.InsertItem(row, L"");
     m_list.SetCheckbox(row, 0, 0);
@@ -25,7 +25,7 @@ void CMAssosPage::OnAdd()
 
 void CMAssosPage::OnDelete()
 {
-    win::WindowUpdateLock lock(m_list.hwnd());
+    CXListCtrl::UpdateLock lock(m_list);
     const int selected = m_list.GetCurSel();
     if (selected < m_builtinCount) {
         MessageBoxW(hwnd(), m_textCannotDelete.c_str(), m_textCaption.c_str(), MB_OK);
@@ -36,14 +36,14 @@ void CMAssosPage::OnDelete()
 
 void CMAssosPage::OnAll()
 {
-    win::WindowUpdateLock lock(m_list.hwnd());
+    CXListCtrl::UpdateLock lock(m_list);
     for (int row = 0, rows = RowCount(); row < rows; ++row)
         m_list.SetCheckbox(row, 0, 1);
 }
 
 void CMAssosPage::OnNone()
 {
-    win::WindowUpdateLock lock(m_list.hwnd());
+    CXListCtrl::UpdateLock lock(m_list);
     for (int row = 0, rows = RowCount(); row < rows; ++row)
         m_list.SetCheckbox(row, 0, 0);
 }
@@ -51,7 +51,7 @@ void CMAssosPage::OnNone()
 // Every built-in video format and the "pls" playlist.
 void CMAssosPage::OnVideo()
 {
-    win::WindowUpdateLock lock(m_list.hwnd());
+    CXListCtrl::UpdateLock lock(m_list);
     for (int row = 0, rows = RowCount(); row < rows; ++row)
         m_list.SetCheckbox(row, 0, row < m_videoEnd || row == m_audioEnd + 2 ? 1 : 0);
 }

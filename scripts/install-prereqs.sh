@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs from Debian's packages whatever the build and the tests need and is
-# not there yet. Safe to run again: it only installs what is missing.
+# not there yet, plus any packages named as arguments (scripts/bench.sh adds its
+# own). Safe to run again: it only installs what is missing.
 set -euo pipefail
 
 packages=(
@@ -10,6 +11,7 @@ packages=(
   xvfb xauth x11-utils
   imagemagick
   fonts-wqy-microhei
+  "$@"
 )
 
 missing=()

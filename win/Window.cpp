@@ -1,15 +1,29 @@
 #include "win/Window.h"
 
-#include <commctrl.h>
-
+#include <mutex>
+#include <unordered_map>
 #include <utility>
 
 namespace win {
 namespace {
-constexpr UINT_PTR kSubclassId = 0xB7E1;
-// The object of a window is kept in a window property: comctl32 exports
-// GetWindowSubclass by ordinal only, and mingw-w64 does not import it.
-constexpr wchar_t kObjectProperty[] = L"brellin.Window";
+// Attached windows by handle, kept in the process: a window property or
+// comctl32's subclass list costs a wineserver round trip per message under Wine.
+// A window whose object let go while another procedure was installed above
+// ours keeps its entry without object, and our procedure passes messages on.
+struct Attachment {
+    Window* window;
+    WNDPROC previous;
+};
+std::mutex g_attachedMutex;
+std::unordered_map<HWND, Attachment> g_attached;
+
+Attachment Lookup(HWND hwnd)
+{
+    const std::lock_guard lock(g_attachedMutex);
+    const auto it = g_attached.find(hwnd);
+    return it == g_attached.end() ? Attachment{nullptr, nullptr} : it->second;
+}
+
 thread_local Window* t_creating = nullptr;
 HINSTANCE g_resourceModule = nullptr;
 } // namespace
@@ -64,23 +78,41 @@ bool Window::Attach(HWND hwnd)
 {
     if (m_hwnd || !hwnd)
         return false;
-    if (GetPropW(hwnd, kObjectProperty) || !SetPropW(hwnd, kObjectProperty, this))
-        return false;
-    if (!SetWindowSubclass(hwnd, SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this))) {
-        RemovePropW(hwnd, kObjectProperty);
-        return false;
+    const std::lock_guard lock(g_attachedMutex);
+    const auto [it, added] = g_attached.try_emplace(hwnd, Attachment{this, nullptr});
+    if (!added) {
+        if (it->second.window)
+            return false;
+        it->second.window = this; // our procedure is still in the window's chain
+    } else {
+        SetLastError(0);
+        const LONG_PTR previous =
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::StaticProc));
+        if (!previous && GetLastError() != 0) {
+            g_attached.erase(it);
+            return false;
+        }
+        it->second.previous = reinterpret_cast<WNDPROC>(previous);
     }
+    m_previous = it->second.previous;
     m_hwnd = hwnd;
     return true;
 }
 
 void Window::Detach()
 {
-    if (m_hwnd) {
-        RemoveWindowSubclass(m_hwnd, SubclassProc, kSubclassId);
-        RemovePropW(m_hwnd, kObjectProperty);
-        m_hwnd = nullptr;
+    if (!m_hwnd)
+        return;
+    const std::lock_guard lock(g_attachedMutex);
+    const bool onTop =
+        GetWindowLongPtrW(m_hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Window::StaticProc);
+    if (onTop) {
+        SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+        g_attached.erase(m_hwnd);
+    } else if (const auto it = g_attached.find(m_hwnd); it != g_attached.end()) {
+        it->second.window = nullptr;
     }
+    m_hwnd = nullptr;
 }
 
 bool Window::DestroyWindow()
@@ -90,7 +122,7 @@ bool Window::DestroyWindow()
 
 Window* Window::FromHandle(HWND hwnd)
 {
-    return hwnd ? static_cast<Window*>(GetPropW(hwnd, kObjectProperty)) : nullptr;
+    return hwnd ? Lookup(hwnd).window : nullptr;
 }
 
 bool Window::PreTranslateMessage(MSG&)
@@ -115,7 +147,7 @@ LRESULT Window::Default()
 
 LRESULT Window::DefProc(UINT msg, WPARAM wp, LPARAM lp)
 {
-    return m_hwnd ? DefSubclassProc(m_hwnd, msg, wp, lp) : 0;
+    return m_hwnd && m_previous ? CallWindowProcW(m_previous, m_hwnd, msg, wp, lp) : 0;
 }
 
 bool Window::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
@@ -159,16 +191,25 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp)
     return result;
 }
 
-LRESULT CALLBACK Window::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref)
+LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    auto* self = reinterpret_cast<Window*>(ref);
-    if (msg != WM_NCDESTROY)
-        return self->Dispatch(msg, wp, lp);
-    const LRESULT result = self->Dispatch(msg, wp, lp);
-    RemoveWindowSubclass(hwnd, SubclassProc, kSubclassId);
-    RemovePropW(hwnd, kObjectProperty);
-    self->m_hwnd = nullptr;
-    self->OnFinalMessage();
+    const Attachment attached = Lookup(hwnd);
+    Window* self = attached.window;
+    LRESULT result = 0;
+    if (self)
+        result = self->Dispatch(msg, wp, lp);
+    else if (attached.previous)
+        result = CallWindowProcW(attached.previous, hwnd, msg, wp, lp);
+    else
+        result = DefWindowProcW(hwnd, msg, wp, lp);
+    if (msg == WM_NCDESTROY) {
+        if (self) {
+            self->Detach();
+            self->OnFinalMessage();
+        }
+        const std::lock_guard lock(g_attachedMutex);
+        g_attached.erase(hwnd);
+    }
     return result;
 }
 

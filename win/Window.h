@@ -76,7 +76,7 @@ protected:
     virtual void OnFinalMessage() {}
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK CbtHook(int code, WPARAM wp, LPARAM lp);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
@@ -87,6 +87,7 @@ private:
         LPARAM lp;
     };
     HWND m_hwnd = nullptr;
+    WNDPROC m_previous = nullptr; // the procedure ours replaced
     const CurrentMessage* m_current = nullptr;
 };
 

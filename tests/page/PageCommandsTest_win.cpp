@@ -116,6 +116,56 @@ TEST_F(PageCommands, AllNoneAndVideoTickRowsOfEveryKind)
     });
 }
 
+// Counts the WM_PAINT messages that reach one window, from a procedure
+// installed above everything else on it.
+class PaintCounter {
+public:
+    explicit PaintCounter(HWND hwnd) : m_hwnd(hwnd)
+    {
+        s_self = this;
+        m_previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Proc)));
+    }
+    ~PaintCounter()
+    {
+        SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+        s_self = nullptr;
+    }
+    int paints = 0;
+
+private:
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+    {
+        if (msg == WM_PAINT)
+            ++s_self->paints;
+        return CallWindowProcW(s_self->m_previous, hwnd, msg, wp, lp);
+    }
+    static inline PaintCounter* s_self = nullptr;
+    HWND m_hwnd;
+    WNDPROC m_previous;
+};
+
+TEST_F(PageCommands, EveryListCommandAndAssociatePaintTheListOnce)
+{
+    dist.AddPlayer();
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        UpdateWindow(page->hwnd());
+        PumpPending();
+        PaintCounter counter(page->m_list.hwnd());
+        for (int id : {kIdAll, kIdNone, kIdVideo, kIdAdd, kIdAll, kIdNone}) {
+            counter.paints = 0;
+            Press(*page, id);
+            PumpUntil([] { return false; }, 300); // every paint the command caused
+            EXPECT_EQ(counter.paints, 1) << "command " << id;
+        }
+        counter.paints = 0;
+        page->WriteAssociations();
+        PumpUntil([] { return false; }, 300);
+        EXPECT_LE(counter.paints, 1);
+        page->EndDialog(IDCANCEL);
+    });
+}
+
 TEST_F(PageCommands, EnterDoesNotAssociate)
 {
     dist.AddPlayer();

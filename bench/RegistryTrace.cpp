@@ -1,0 +1,99 @@
+#include "bench/RegistryTrace.h"
+
+#include "base/Strings.h"
+
+namespace brellin {
+namespace {
+
+std::string RootName(RegRoot root)
+{
+    return root == RegRoot::ClassesRoot ? "hkcr" : "hkcu";
+}
+
+std::string Hex(const std::uint8_t* data, std::uint32_t size)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(2 * size);
+    for (std::uint32_t i = 0; data && i < size; ++i) {
+        out += digits[data[i] >> 4];
+        out += digits[data[i] & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+void RecordingStore::StartPhase(const std::string& name)
+{
+    m_recording = true;
+    m_trace += "phase\t" + name + "\n";
+}
+
+void RecordingStore::Line(const std::string& line)
+{
+    if (!m_recording)
+        return;
+    m_trace += line;
+    m_trace += '\n';
+    ++m_calls;
+}
+
+long RecordingStore::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key)
+{
+    const long result = m_inner.OpenKey(root, subKey, access, key);
+    Line("open\t" + RootName(root) + "\t" + (access == RegAccess::Read ? "read" : "write") + "\t" +
+         std::to_string(*key) + "\t" + ToUtf8(subKey));
+    return result;
+}
+
+long RecordingStore::CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key)
+{
+    const long result = m_inner.CreateKey(root, subKey, key);
+    Line("create\t" + RootName(root) + "\t" + std::to_string(*key) + "\t" + ToUtf8(subKey));
+    return result;
+}
+
+long RecordingStore::SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
+                              std::uint32_t size)
+{
+    Line("set\t" + std::to_string(key) + "\t" + std::to_string(type) + "\t" + Hex(data, size) + "\t" + ToUtf8(name));
+    return m_inner.SetValue(key, name, type, data, size);
+}
+
+long RecordingStore::QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
+                                std::uint32_t* size)
+{
+    Line("query\t" + std::to_string(key) + "\t" + (data && size ? std::to_string(*size) : "-") + "\t" + ToUtf8(name));
+    return m_inner.QueryValue(key, name, type, data, size);
+}
+
+long RecordingStore::DeleteValue(RegKey key, const std::wstring& name)
+{
+    Line("delvalue\t" + std::to_string(key) + "\t" + ToUtf8(name));
+    return m_inner.DeleteValue(key, name);
+}
+
+long RecordingStore::DeleteKey(RegKey key, const std::wstring& subKey)
+{
+    Line("delkey\t" + std::to_string(key) + "\t" + ToUtf8(subKey));
+    return m_inner.DeleteKey(key, subKey);
+}
+
+long RecordingStore::EnumKey(RegKey key, std::uint32_t index, std::wstring* name)
+{
+    return m_inner.EnumKey(key, index, name);
+}
+
+long RecordingStore::EnumValue(RegKey key, std::uint32_t index, std::wstring* name)
+{
+    return m_inner.EnumValue(key, index, name);
+}
+
+void RecordingStore::CloseKey(RegKey key)
+{
+    Line("close\t" + std::to_string(key));
+    m_inner.CloseKey(key);
+}
+
+} // namespace brellin

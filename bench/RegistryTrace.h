@@ -1,0 +1,52 @@
+#pragma once
+// A store that passes every call on to another and, while recording, writes
+// each one as a line of a trace that a program of a few lines can replay with
+// the raw Win32 calls: the registry work of a command, without the command.
+//
+// One tab-separated line per call; names and paths come last, so they may hold
+// blanks. Key ids are the handles the wrapped store returned (0: the call failed).
+//   open    <root> <read|write> <id> <path>
+//   create  <root> <id> <path>
+//   set     <id> <type> <hex data> <name>
+//   query   <id> <buffer size, or - for none> <name>
+//   delvalue <id> <name>
+//   delkey  <id> <path>
+//   close   <id>
+// A line "phase <name>" starts each part that is timed on its own.
+#include <string>
+
+#include "assoc/RegistryStore.h"
+
+namespace brellin {
+
+class RecordingStore final : public RegistryStore {
+public:
+    explicit RecordingStore(RegistryStore& inner) : m_inner(inner) {}
+
+    void StartPhase(const std::string& name);
+    void StopRecording() { m_recording = false; }
+    const std::string& Trace() const { return m_trace; }
+    int CallsRecorded() const { return m_calls; }
+
+    long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override;
+    long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override;
+    long SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
+                  std::uint32_t size) override;
+    long QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
+                    std::uint32_t* size) override;
+    long DeleteValue(RegKey key, const std::wstring& name) override;
+    long DeleteKey(RegKey key, const std::wstring& subKey) override;
+    long EnumKey(RegKey key, std::uint32_t index, std::wstring* name) override;
+    long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override;
+    void CloseKey(RegKey key) override;
+
+private:
+    void Line(const std::string& line);
+
+    RegistryStore& m_inner;
+    bool m_recording = false;
+    int m_calls = 0;
+    std::string m_trace;
+};
+
+} // namespace brellin
