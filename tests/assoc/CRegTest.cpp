@@ -1,6 +1,7 @@
 // CReg and the store beneath it, the same cases on every registry.
 #include <gtest/gtest.h>
 
+#include "FaultyStore.h"
 #include "StoreTest.h"
 #include "assoc/CReg.h"
 #include "assoc/MemoryRegistry.h"
@@ -206,6 +207,26 @@ TEST_P(CRegContract, SmallBufferGetsMoreDataAndTheSizeNeeded)
     EXPECT_EQ(store().QueryValue(key.get(), L"", &type, buf, &size), kRegMoreData);
     EXPECT_EQ(size, 16u);
     EXPECT_EQ(type, kRegSz);
+}
+
+// Only a value that is not there may be taken for "no previous handler".
+TEST_P(CRegContract, AMissingValueIsToldFromOneThatCannotBeRead)
+{
+    CReg(store()).SetString(L".avi", L"", L"aviFile");
+    CReg reg(store());
+    EXPECT_FALSE(reg.QueryString(L".mkv", L""));
+    EXPECT_TRUE(reg.FoundNothing());
+    EXPECT_FALSE(reg.QueryString(L".avi", L"mplayer backup"));
+    EXPECT_TRUE(reg.FoundNothing());
+    for (const int failing : {1, 2, 3}) { // the opening, the size, the data
+        FaultyStore faulty(store());
+        faulty.failAt = failing;
+        CReg unreadable(faulty);
+        EXPECT_FALSE(unreadable.QueryString(L".avi", L"")) << failing;
+        EXPECT_FALSE(unreadable.FoundNothing()) << failing;
+    }
+    EXPECT_TRUE(reg.QueryString(L".avi", L""));
+    EXPECT_FALSE(reg.FoundNothing());
 }
 
 } // namespace
