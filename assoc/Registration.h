@@ -27,10 +27,12 @@ struct AssocSettings {
 };
 
 // An ordinary format (video, audio, playlist). Ticked: the player becomes the
-// handler and the previous one is kept in "mplayer backup"; false only when the
-// "shell" default, the open command or the extension's default could not be
-// written. Not ticked: the previous handler comes back and the program key
-// goes; always true.
+// handler and the previous one is kept in "mplayer backup" (a copy of the
+// value, type and bytes); false only when the "shell" default, the open
+// command or the extension's default could not be written, or the previous
+// handler could not be kept (the extension is then left as it was). Not
+// ticked: the previous handler comes back, the backup goes once it is back,
+// and the program key goes; always true.
 bool RegisterMediaFormat(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                          const std::wstring& extension, const std::wstring& description,
                          const std::wstring& iconCode, bool playlist, bool ticked);
