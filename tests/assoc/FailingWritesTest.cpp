@@ -109,14 +109,15 @@ std::vector<StoreCall> Through(const std::vector<StoreCall>& healthy, const Stor
     return {healthy.begin(), end == healthy.end() ? end : end + 1};
 }
 
-// The snapshot entries of one extension.
+// The snapshot entries of one extension: its keys, program key and Explorer
+// key (snapshot labels are upper case, ".x1" shows as ".X1").
 Snapshot RowPart(const Snapshot& s, const std::wstring& extension)
 {
-    const std::wstring upper = L"." + LowerAscii(extension).replace(0, 1, L"X");
+    const std::wstring dotted = L".X" + extension.substr(1);
     Snapshot out;
     for (const auto& [label, value] : s) {
-        const size_t at = label.find(upper);
-        if (at != std::wstring::npos && (at + upper.size() == label.size() || label[at + upper.size()] == L'\\'))
+        const size_t at = label.find(dotted);
+        if (at != std::wstring::npos && (at + dotted.size() == label.size() || label[at + dotted.size()] == L'\\'))
             out.emplace(label, value);
     }
     return out;
