@@ -209,7 +209,7 @@ TEST_P(HostileRegistry, AnotherProgramsPartsOfTheProgramKeySurvive)
         const Snapshot before = TakeSnapshot(store());
 
         ASSERT_TRUE(Register(store(), row, L"x", true)) << what;
-        EXPECT_EQ(Get(L"mplayer.x\\shell\\open\\command").has_value(), true) << what;
+        EXPECT_TRUE(Get(L"mplayer.x\\shell\\open\\command").has_value()) << what;
         Register(store(), row, L"x", false);
 
         for (const auto& [path, text] : foreign)
