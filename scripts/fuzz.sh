@@ -53,7 +53,7 @@ common=(-rss_limit_mb=$rss_limit_mb -timeout=$timeout_s -artifact_prefix="$dir/a
 
 echo "== replaying $(ls "$dir/samples" | wc -l) full-size samples"
 replay_log=$dir/replay.log
-"$fuzz" "${common[@]}" -rss_limit_mb=2048 "$dir"/samples/* >"$replay_log" 2>&1 || { cat "$replay_log"; exit 1; }
+"$fuzz" "${common[@]}" "$dir"/samples/* >"$replay_log" 2>&1 || { cat "$replay_log"; exit 1; }
 grep -c '^Executed ' "$replay_log" | sed 's/^/executed files: /'
 grep -E 'peak_rss_mb' "$replay_log" | sed 's/^stat::/replay /' || true
 
