@@ -25,8 +25,9 @@ out=build/bench
 rm -rf "$out"; mkdir -p "$out"
 
 # glibc returns freed memory to the kernel between iterations otherwise, and
-# every iteration then measures page faults rather than the code.
-export MALLOC_MMAP_THRESHOLD_=268435456 MALLOC_TRIM_THRESHOLD_=268435456 MALLOC_TOP_PAD_=67108864
+# every iteration then measures page faults rather than the code. (Native
+# programs only: Wine does not start with these.)
+native_env=(env MALLOC_MMAP_THRESHOLD_=268435456 MALLOC_TRIM_THRESHOLD_=268435456 MALLOC_TOP_PAD_=67108864)
 
 native=build/native/bench
 echo "== native benchmarks"
@@ -34,7 +35,7 @@ echo "== native benchmarks"
 for family in config_bench:LoadSettingsFile config_bench:LookUpEveryKey assoc_bench:AssociateAndUndoAll \
               assoc_bench:AssociateAllAgain assoc_bench:AssociateAndUndoUserRows; do
   program=${family%%:*} name=${family##*:}
-  "$native/$program" --benchmark_filter="^$name(/|\$)" --benchmark_repetitions=5 \
+  "${native_env[@]}" "$native/$program" --benchmark_filter="^$name(/|\$)" --benchmark_repetitions=5 \
       --benchmark_report_aggregates_only=true --benchmark_out="$out/native-$name.json" \
       --benchmark_out_format=json > /dev/null
 done
