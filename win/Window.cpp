@@ -25,6 +25,7 @@ Attachment Lookup(HWND hwnd)
 }
 
 thread_local Window* t_creating = nullptr;
+thread_local HHOOK t_creationHook = nullptr;
 HINSTANCE g_resourceModule = nullptr;
 } // namespace
 
@@ -47,14 +48,18 @@ bool Window::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* ti
 
 HWND Window::AttachToCreated(const std::function<HWND()>& create)
 {
-    // The hook attaches this object at HCBT_CREATEWND, before WM_NCCREATE.
+    // The hook attaches this object at HCBT_CREATEWND, before WM_NCCREATE, and
+    // goes at once: the windows created after (a dialog's controls) need not
+    // pass through it, which costs a wineserver call each under Wine.
     HHOOK hook = SetWindowsHookExW(WH_CBT, CbtHook, nullptr, GetCurrentThreadId());
+    HHOOK outerHook = std::exchange(t_creationHook, hook);
     Window* outer = std::exchange(t_creating, this);
     HWND h = create();
     if (t_creating == this)
         t_creating = outer;
-    if (hook)
-        UnhookWindowsHookEx(hook);
+    if (t_creationHook)
+        UnhookWindowsHookEx(t_creationHook);
+    t_creationHook = outerHook;
     if (!h) {
         Detach();
         return nullptr;
@@ -66,12 +71,15 @@ HWND Window::AttachToCreated(const std::function<HWND()>& create)
 
 LRESULT CALLBACK Window::CbtHook(int code, WPARAM wp, LPARAM lp)
 {
+    const LRESULT next = CallNextHookEx(nullptr, code, wp, lp);
     if (code == HCBT_CREATEWND && t_creating) {
         Window* w = t_creating;
         t_creating = nullptr;
         w->Window::Attach(reinterpret_cast<HWND>(wp));
+        if (t_creationHook)
+            UnhookWindowsHookEx(std::exchange(t_creationHook, nullptr));
     }
-    return CallNextHookEx(nullptr, code, wp, lp);
+    return next;
 }
 
 bool Window::Attach(HWND hwnd)
