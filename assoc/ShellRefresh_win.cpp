@@ -4,9 +4,24 @@
 #include <shlobj.h>
 
 #include "assoc/Win32Registry.h"
+#include "win/Handles.h"
 
 namespace brellin {
 namespace {
+
+// shell32 is loaded at the first Associate, from the system directory only:
+// importing it would cost every start of the tool its loading (about 10 ms
+// under Wine) for one call.
+void NotifyShell(LONG event, UINT flags)
+{
+    using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
+    static const win::UniqueModule shell(LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    static const auto notify =
+        shell ? reinterpret_cast<ChangeNotify>(reinterpret_cast<void*>(GetProcAddress(shell.get(), "SHChangeNotify")))
+              : nullptr;
+    if (notify)
+        notify(event, flags, nullptr, nullptr);
+}
 
 class Win32Shell final : public ShellNotifier {
 public:
@@ -15,7 +30,7 @@ public:
         SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, SMTO_ABORTIFHUNG,
                             timeoutMs, nullptr);
     }
-    void NotifyAssociationsChanged() override { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr); }
+    void NotifyAssociationsChanged() override { NotifyShell(SHCNE_ASSOCCHANGED, SHCNF_FLUSH); }
 };
 
 } // namespace

@@ -1,10 +1,16 @@
 // The baselines the tool is measured against: a minimal Win32 program that
 // opens an empty dialog of the page's size (optionally doing a trace's
 // registry calls while it starts), or replays a trace's registry calls with
-// nothing else around them. Nothing of the tool is linked in.
+// nothing else around them. Nothing of the tool is linked in. Built twice:
+// bench_baseline.exe, and bench_baseline_controls.exe, which also loads the
+// common controls (version 6, through the tool's manifest) before its dialog.
 //   bench_baseline.exe dialog [trace]      until WM_CLOSE
 //   bench_baseline.exe replay <trace> <runs>
 #include <windows.h>
+
+#ifdef WITH_COMMON_CONTROLS
+#include <commctrl.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -197,6 +203,10 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "dialog") {
+#ifdef WITH_COMMON_CONTROLS
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&icc);
+#endif
         std::vector<Phase> calls;
         if (argc > 2) {
             calls = ReadTrace(argv[2]);

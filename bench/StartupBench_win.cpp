@@ -1,7 +1,8 @@
 // From process start to the page on screen with its rows filled: the tool
-// against an empty dialog of the same size, and against one that also does the
-// tool's start-up registry reads (recorded from the probe, replayed raw), in
-// turn, in the same registry states. Also the processes' peak memory.
+// against an empty dialog of the same size, one that loads the common controls
+// first, and one that also does the tool's start-up registry reads (recorded
+// from the probe, replayed raw), in turn, in the same registry states. Also
+// the processes' peak memory.
 //   startup_bench.exe <runs> <folder of brellin.exe> <bench_baseline.exe> <work folder>
 #include <windows.h>
 
@@ -111,6 +112,7 @@ struct Bench {
     int runs;
     fs::path dist;     // brellin.exe and its language libraries
     fs::path baseline; // bench_baseline.exe
+    fs::path baselineControls; // bench_baseline_controls.exe, beside it
     fs::path work;
     Catalogue catalogue = BuildCatalogue(BuiltinTextSource());
 
@@ -139,6 +141,7 @@ struct Bench {
         std::vector<Program> programs{
             {"brellin", Quoted(dist / "brellin.exe"), rows},
             {"dialog", Quoted(baseline) + L" dialog", -1},
+            {"dialog_controls", Quoted(baselineControls) + L" dialog", -1},
         };
         if (withProbeBaseline)
             programs.push_back({"dialog_probe", Quoted(baseline) + L" dialog " + Quoted(probe), -1});
@@ -185,7 +188,9 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "usage: startup_bench <runs> <folder of brellin.exe> <bench_baseline.exe> <work folder>\n");
         return 2;
     }
-    Bench bench{_wtoi(argv[1]), fs::path(argv[4]) / "dist", argv[3], argv[4]};
+    const fs::path baseline = argv[3];
+    Bench bench{_wtoi(argv[1]), fs::path(argv[4]) / "dist", baseline,
+                baseline.parent_path() / "bench_baseline_controls.exe", argv[4]};
     fs::create_directories(bench.dist);
     for (const wchar_t* file : {L"brellin.exe", L"tavrin2.en.dll", L"tavrin2.tc.dll"})
         if (!CopyFileW((fs::path(argv[2]) / file).c_str(), (bench.dist / file).c_str(), FALSE)) {

@@ -91,16 +91,16 @@ if page:
 startup = samples("startup.txt")
 if startup:
     print("## Under Wine: from process start to the page on screen with its rows\n")
-    print("| registry state | brellin | empty dialog | dialog + same registry reads | ratio to dialog | "
-          "ratio to dialog + reads | peak working set brellin / dialog |")
-    print("|---|---|---|---|---|---|---|")
+    print("| registry state | brellin | empty dialog | dialog + common controls | dialog + same registry reads "
+          "| ratio to dialog | to dialog + controls | to dialog + reads | peak working set brellin / dialog |")
+    print("|---|---|---|---|---|---|---|---|---|")
     for state in ("fresh", "associated", "user1000"):
         def med(program, what="startup", unit="us"):
             values = startup.get(("sample", f"{what}_{state}_{program}_{unit}"))
             return statistics.median(values) if values else None
-        b, d, p = med("brellin"), med("dialog"), med("dialog_probe")
+        b, d, c, p = med("brellin"), med("dialog"), med("dialog_controls"), med("dialog_probe")
         mb, md = med("brellin", "memory", "kib"), med("dialog", "memory", "kib")
-        print(f"| {state} | {ms(b)} | {ms(d)} | {ms(p) if p else '-'} | {ratio(b, d)} | "
+        print(f"| {state} | {ms(b)} | {ms(d)} | {ms(c)} | {ms(p) if p else '-'} | {ratio(b, d)} | {ratio(b, c)} | "
               f"{ratio(b, p) if p else '-'} | {mb / 1024:.1f} / {md / 1024:.1f} MiB |")
     runs = len(startup.get(("sample", "startup_fresh_brellin_us"), []))
     print(f"\nMedians of {runs} starts each, taken in turn.")
