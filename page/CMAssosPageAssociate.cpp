@@ -61,7 +61,9 @@ bool CMAssosPage::WriteAssociations()
     m_iconLibrary = ChooseIconLibrary(fs, m_iconSetCombo.GetCurSel(), m_programDir, m_iconSetName,
                                       m_defaultIconLibrary);
     {
-        CXListCtrl::UpdateLock lock(m_list);
+        // The walk changes no cell: the list only has to keep still, and
+        // switching its redraw back on would cost a repaint for nothing.
+        win::WindowUpdateLock lock(m_list.hwnd());
         AssociateRows(m_registry, fs, CurrentAssocSettings(), m_formats, *this, m_builtinCount, ReadListRows());
     }
     return true;
