@@ -56,7 +56,6 @@ void CMConfig::Load(const std::wstring& path)
 
 void CMConfig::LoadBytes(std::string_view bytes)
 {
-    m_entries.reserve(m_entries.size() + static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     std::string_view rest(bytes);
     while (!rest.empty()) {
         const size_t lf = rest.find('\n');

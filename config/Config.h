@@ -5,9 +5,9 @@
 //   CMConfig config;  config.Load(programDir + L"pz.ini");
 //   std::wstring list;  if (config.GetValue(L"assos_video", list)) ...
 //   bool play = false;  config.GetBool(L"assos_rightmenu2", play);
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <cstdint>
 #include <vector>
 
 namespace brellin {
