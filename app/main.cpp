@@ -1,10 +1,12 @@
 #include <windows.h>
 
+#include "app/StartupGuard_win.h"
 #include "app/brellinApp.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    brellin::CbrellinApp app;
-    app.InitInstance();
-    return 0;
+    return brellin::RunGuarded([] {
+        brellin::CbrellinApp app;
+        app.InitInstance();
+    });
 }

@@ -1,5 +1,9 @@
 #include "assoc/AssociateRows.h"
 
+#include "assoc/MemoryRegistry.h"
+
+#include <unordered_map>
+
 namespace brellin {
 namespace {
 
@@ -27,6 +31,14 @@ std::wstring UserIconCode(RowKind kind, const std::wstring& type, const PageText
         break;
     }
     return type == texts.m_typeVideo ? kUserVideoIcon : kUserOtherIcon;
+}
+
+// An extension as the registry tells names apart.
+std::wstring FoldedExtension(std::wstring extension)
+{
+    for (wchar_t& c : extension)
+        c = RegistryUpperCase(c);
+    return extension;
 }
 
 } // namespace
@@ -81,9 +93,24 @@ void AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettin
                    const FormatTable& formats, const PageTexts& texts, int builtinCount,
                    const std::vector<ListRowValues>& rows)
 {
+    std::vector<RowPlan> plans;
+    plans.reserve(rows.size());
+    // Rows that name one extension (as the registry compares names) must not
+    // undo one another: the first ticked row of it acts, or, with none
+    // ticked, the first row un-associates it.
+    std::unordered_map<std::wstring, size_t> actingRow;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const RowPlan plan = PlanRow(formats, texts, builtinCount, static_cast<int>(i), rows[i]);
+        plans.push_back(PlanRow(formats, texts, builtinCount, static_cast<int>(i), rows[i]));
+        const RowPlan& plan = plans.back();
         if (plan.skip)
+            continue;
+        const auto [it, first] = actingRow.try_emplace(FoldedExtension(plan.extension), i);
+        if (!first && plan.ticked && !plans[it->second].ticked)
+            it->second = i;
+    }
+    for (size_t i = 0; i < plans.size(); ++i) {
+        const RowPlan& plan = plans[i];
+        if (plan.skip || actingRow.at(FoldedExtension(plan.extension)) != i)
             continue;
         switch (plan.kind) {
         case RowKind::Flash:

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <string>
+
 #include "assoc/Win32Registry.h"
 #include "win/Handles.h"
 
@@ -15,7 +17,7 @@ namespace {
 void NotifyShell(LONG event, UINT flags)
 {
     using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
-    static const win::UniqueModule shell(LoadLibraryExW(L"shell32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+    static const win::UniqueModule shell(LoadSystemLibrary(L"shell32.dll"));
     static const auto notify =
         shell ? reinterpret_cast<ChangeNotify>(reinterpret_cast<void*>(GetProcAddress(shell.get(), "SHChangeNotify")))
               : nullptr;
@@ -34,6 +36,21 @@ public:
 };
 
 } // namespace
+
+HMODULE LoadSystemLibrary(const wchar_t* name, LoadLibraryExFunction load)
+{
+    if (HMODULE module = load(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+        return module;
+    // A loader without that flag (Windows 7 before its loader update) rejects
+    // it: the full path in the system directory keeps the search out of the
+    // program's folder all the same.
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return nullptr;
+    const std::wstring path = std::wstring(system, length) + L"\\" + name;
+    return load(path.c_str(), nullptr, 0);
+}
 
 ShellNotifier& Win32ShellNotifier()
 {

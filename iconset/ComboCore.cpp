@@ -217,7 +217,9 @@ void ComboCore::CloseDropDown()
     ShowWindow(m_pDropWnd->hwnd(), SW_HIDE);
     m_bDropped = false;
     m_pDropWnd->DestroyWindow();
-    m_pDropWnd.reset();
+    // Its scroll bar may be tracking a press in a loop of its own that has
+    // dispatched this close: the objects go once their handlers have returned.
+    win::DeleteWhenIdle(std::move(m_pDropWnd));
     InvalidateButton();
     if (m_bSelectionMade)
         m_bSelectionMade = false;
@@ -233,7 +235,7 @@ void ComboCore::DiscardDropDown()
     if (m_pDropWnd->hwnd())
         ShowWindow(m_pDropWnd->hwnd(), SW_HIDE);
     m_pDropWnd->DestroyWindow();
-    m_pDropWnd.reset();
+    win::DeleteWhenIdle(std::move(m_pDropWnd));
     m_bDropped = false;
 }
 

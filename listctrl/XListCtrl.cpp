@@ -386,6 +386,10 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case WM_LBUTTONDOWN:
         OnLButtonDown(pt);
         return 0;
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double click: two quick clicks on a check
+        // box toggle it twice.
+        return Send(WM_LBUTTONDOWN, wp, lp);
     case WM_RBUTTONDOWN:
         OnRButtonDown(pt);
         return 0;

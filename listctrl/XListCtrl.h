@@ -84,6 +84,10 @@ public:
     // --- Editors --------------------------------------------------------------
     void StartEdit(int nItem, int nSubItem);
     void StartComboEdit(int nItem, int nSubItem);
+    // Ends an open editor now, the way it was about to end: a drop-down whose
+    // commit is pending commits; anything else still open is cancelled. For
+    // commands that read or change rows while an end may be pending.
+    void SettleEditors();
     CXEdit* GetEdit() const { return m_pEdit.get(); }
     CXCombo* GetCombo() const { return m_pCombo.get(); }
 

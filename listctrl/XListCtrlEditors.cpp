@@ -220,6 +220,14 @@ void CXListCtrl::StartComboEdit(int nItem, int nSubItem)
     }
 }
 
+void CXListCtrl::SettleEditors()
+{
+    if (m_pEdit)
+        OnXEditEscape();
+    if (m_pCombo)
+        EndCombo(m_bComboCommitPending);
+}
+
 void CXListCtrl::FillCombo(CellData& cell, int nItem, int nSubItem)
 {
     CXCombo& combo = *m_pCombo;

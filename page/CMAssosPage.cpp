@@ -6,6 +6,7 @@
 #include "base/Paths.h"
 #include "base/Platform.h"
 #include "iconset/ThemeLibrary.h"
+#include "listctrl/XCombo.h"
 #include "page/Catalogue.h"
 #include "page/Probe.h"
 #include "page/ResourceTextSource_win.h"
@@ -88,8 +89,12 @@ void CMAssosPage::DoDataExchange(win::DataExchange& dx)
 bool CMAssosPage::PreTranslateMessage(MSG& msg)
 {
     // Enter never reaches the default button: associating takes a click.
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN)
-        return true;
+    // In a cell's choice box it is that box's own key (it takes the choice),
+    // so it goes on to the box without the dialog's keyboard handling.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+        const CXCombo* combo = m_list.GetCombo();
+        return !(combo && combo->hwnd() && msg.hwnd == combo->hwnd());
+    }
     return Dialog::PreTranslateMessage(msg);
 }
 
@@ -251,6 +256,12 @@ int CMAssosPage::RowCount() const
 
 bool CMAssosPage::OnCommand(WORD id, WORD code, HWND control)
 {
+    // A choice made in a cell a moment ago reaches its row before any command
+    // of the page reads or changes rows.
+    const bool iconSetChoice =
+        id == kIdIconSet && (code == CBN_DROPDOWN || code == CBN_SELENDOK || code == CBN_SELCHANGE);
+    if (control && (code == BN_CLICKED || iconSetChoice))
+        m_list.SettleEditors();
     if (code == BN_CLICKED) {
         switch (id) {
         case kIdAssociate: OnAssociate(); return true;

@@ -52,6 +52,7 @@ void CMAssosPage::OnAssociate()
 
 bool CMAssosPage::WriteAssociations()
 {
+    m_list.SettleEditors();
     UpdateData(true);
     const FileSystem& fs = RealFileSystem();
     if (!fs.Exists(m_mplayerPath)) {

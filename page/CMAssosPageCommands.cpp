@@ -12,6 +12,7 @@ constexpr int kTypeListHeight = 5;
 
 void CMAssosPage::OnAdd()
 {
+    m_list.SettleEditors();
     CXListCtrl::UpdateLock lock(m_list);
     const int row = RowCount();
     m_list.InsertItem(row, L"");
@@ -25,6 +26,7 @@ void CMAssosPage::OnAdd()
 
 void CMAssosPage::OnDelete()
 {
+    m_list.SettleEditors();
     CXListCtrl::UpdateLock lock(m_list);
     const int selected = m_list.GetCurSel();
     if (selected < m_builtinCount) {
@@ -36,6 +38,7 @@ void CMAssosPage::OnDelete()
 
 void CMAssosPage::OnAll()
 {
+    m_list.SettleEditors();
     CXListCtrl::UpdateLock lock(m_list);
     for (int row = 0, rows = RowCount(); row < rows; ++row)
         m_list.SetCheckbox(row, 0, 1);
@@ -43,6 +46,7 @@ void CMAssosPage::OnAll()
 
 void CMAssosPage::OnNone()
 {
+    m_list.SettleEditors();
     CXListCtrl::UpdateLock lock(m_list);
     for (int row = 0, rows = RowCount(); row < rows; ++row)
         m_list.SetCheckbox(row, 0, 0);
@@ -51,6 +55,7 @@ void CMAssosPage::OnNone()
 // Every built-in video format and the "pls" playlist.
 void CMAssosPage::OnVideo()
 {
+    m_list.SettleEditors();
     CXListCtrl::UpdateLock lock(m_list);
     for (int row = 0, rows = RowCount(); row < rows; ++row)
         m_list.SetCheckbox(row, 0, row < m_videoEnd || row == m_audioEnd + 2 ? 1 : 0);

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace win {
 namespace {
@@ -25,6 +26,22 @@ Attachment Lookup(HWND hwnd)
 }
 
 thread_local Window* t_creating = nullptr;
+// Window procedures of ours running on this thread, and the objects waiting
+// for that count to come back to 0.
+thread_local int t_procedureDepth = 0;
+thread_local std::vector<std::unique_ptr<Window>> t_idleDeletions;
+
+void DeleteIdleWindows()
+{
+    while (!t_idleDeletions.empty()) {
+        // Their destructors may run window procedures and retire more.
+        std::vector<std::unique_ptr<Window>> now = std::move(t_idleDeletions);
+        t_idleDeletions.clear();
+        ++t_procedureDepth;
+        now.clear();
+        --t_procedureDepth;
+    }
+}
 thread_local HHOOK t_creationHook = nullptr;
 HINSTANCE g_resourceModule = nullptr;
 } // namespace
@@ -204,6 +221,7 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     const Attachment attached = Lookup(hwnd);
     Window* self = attached.window;
     LRESULT result = 0;
+    ++t_procedureDepth;
     if (self)
         result = self->Dispatch(msg, wp, lp);
     else if (attached.previous)
@@ -218,7 +236,20 @@ LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
         const std::lock_guard lock(g_attachedMutex);
         g_attached.erase(hwnd);
     }
+    if (--t_procedureDepth == 0 && !t_idleDeletions.empty())
+        DeleteIdleWindows();
     return result;
+}
+
+void DeleteWhenIdle(std::unique_ptr<Window> window)
+{
+    if (!window)
+        return;
+    if (t_procedureDepth > 0) {
+        t_idleDeletions.push_back(std::move(window));
+        return;
+    }
+    window.reset();
 }
 
 bool PreTranslateThroughParents(MSG& msg)

@@ -21,6 +21,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 
 namespace win {
 
@@ -90,6 +91,13 @@ private:
     WNDPROC m_previous = nullptr; // the procedure ours replaced
     const CurrentMessage* m_current = nullptr;
 };
+
+// Frees a window object once no window procedure runs on this thread any
+// more, so that none of its handlers can still be on the stack: for objects
+// whose end is decided inside a message (one of their own, or one that a
+// nested message loop of theirs dispatched). Its window should be destroyed
+// already. Freed at once when no window procedure is running.
+void DeleteWhenIdle(std::unique_ptr<Window> window);
 
 // Runs the pre-translation of msg through the Window objects from its target
 // window up its parent chain (a pop-up's parent is its owner), so the dialog

@@ -1,6 +1,8 @@
 // The per-row decisions of the Associate walk and the walk itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EngineFixture.h"
 #include "assoc/AssociateRows.h"
 #include "base/Strings.h"
@@ -187,6 +189,86 @@ TEST_P(Walk, AllRowsUntickedGiveEveryFormatBack)
     Snapshot after = TakeSnapshot(store());
     std::erase_if(after, [&](const auto& e) { return !before.count(e.first) && e.second.empty(); });
     EXPECT_EQ(before, after) << DescribeDifference(before, after);
+}
+
+// Rows that name one extension, in any letter case: the extension ends as if
+// only the row that acts for it were in the list (the first ticked one, or
+// with none ticked the first one), whatever the others say.
+class WalkWithRepeatedExtensions : public EngineTest {};
+BRELLIN_INSTANTIATE_FOR_STORES(WalkWithRepeatedExtensions);
+
+TEST_P(WalkWithRepeatedExtensions, TheFirstTickedRowActsAndNoRowUndoesIt)
+{
+    const PageTexts t = ChineseTypeNames();
+    const FormatTable catalogue = SmallCatalogue(t);
+    struct Case {
+        const char* what;
+        std::vector<ListRowValues> rows; // the four built-in rows first
+        size_t builtinDropped;           // a built-in row that does not act (or npos)
+        std::vector<size_t> userDropped; // user rows (list index) that do not act
+    };
+    const auto builtin = [](bool avi, bool mp3) {
+        return std::vector<ListRowValues>{{L"", L"", L"", avi}, {L"", L"", L"", mp3}, {}, {}};
+    };
+    const auto with = [](std::vector<ListRowValues> rows, std::vector<ListRowValues> user) {
+        rows.insert(rows.end(), user.begin(), user.end());
+        return rows;
+    };
+    constexpr size_t none = static_cast<size_t>(-1);
+    const Case cases[] = {
+        {"an unticked user row after the ticked built-in row",
+         with(builtin(true, false), {{L"avi", L"mine", t.m_typeVideo, false}}), none, {4}},
+        {"a ticked user row in other letters after the unticked built-in row",
+         with(builtin(false, false), {{L"AVI", L"mine", t.m_typePlaylist, true}}), 0, {}},
+        {"two user rows, the second ticked",
+         with(builtin(false, false), {{L"abc", L"first", t.m_typeVideo, false},
+                                      {L"Abc", L"second", t.m_typePlaylist, true}}),
+         none, {4}},
+        {"two ticked user rows: the first one's values",
+         with(builtin(false, true), {{L"xyz", L"first", t.m_typeVideo, true},
+                                     {L"XYZ", L"second", t.m_typeDirectShow, true},
+                                     {L"mp3", L"mine", t.m_typeAudio, false}}),
+         none, {5, 6}},
+        {"none ticked: given back once",
+         with(builtin(false, false), {{L"abc", L"first", t.m_typeVideo, false},
+                                      {L"ABC", L"second", t.m_typeFlash, false}}),
+         none, {5}},
+    };
+    for (const Case& c : cases) {
+        // What the list asks for, and the same list without the rows that do not act.
+        FormatTable reducedCatalogue;
+        for (int row = 0; row < catalogue.size(); ++row) {
+            if (static_cast<size_t>(row) != c.builtinDropped)
+                reducedCatalogue.AddFormat(catalogue.Extensions[row], catalogue.Descriptions[row],
+                                           catalogue.Types[row], catalogue.IconCodes[row]);
+        }
+        std::vector<ListRowValues> reducedRows;
+        for (size_t row = 0; row < c.rows.size(); ++row) {
+            if (row != c.builtinDropped &&
+                std::find(c.userDropped.begin(), c.userDropped.end(), row) == c.userDropped.end())
+                reducedRows.push_back(c.rows[row]);
+        }
+        const int reducedBuiltins = c.builtinDropped == none ? 4 : 3;
+
+        Snapshot results[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            // A fresh registry of the kind under test for every walk.
+            TearDown();
+            SetUp();
+            RegistryStore& store = this->store();
+            // Everything associated first, so that giving back shows too.
+            std::vector<ListRowValues> allTicked = c.rows;
+            for (auto& row : allTicked)
+                row.ticked = true;
+            AssociateRows(store, fs, settings, catalogue, t, 4, allTicked);
+            if (pass == 0)
+                AssociateRows(store, fs, settings, catalogue, t, 4, c.rows);
+            else
+                AssociateRows(store, fs, settings, reducedCatalogue, t, reducedBuiltins, reducedRows);
+            results[pass] = TakeSnapshot(store);
+        }
+        EXPECT_EQ(results[1], results[0]) << c.what << "\n" << DescribeDifference(results[1], results[0]);
+    }
 }
 
 } // namespace

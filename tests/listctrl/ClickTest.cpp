@@ -55,6 +55,18 @@ TEST_F(Clicks, CheckBoxCellsToggleAndReportWithRowAndColumn)
     EXPECT_EQ(edit(), nullptr);
 }
 
+TEST_F(Clicks, ADoubleClickOnACheckBoxTogglesItTwice)
+{
+    for (const int row : {0, 1}) {
+        const int before = list.GetCheckbox(row, 0);
+        ClearMessages();
+        DoubleClick(listHwnd(), CellPoint(row, 0));
+        EXPECT_EQ(list.GetCheckbox(row, 0), before) << row;
+        const SentMessage clicked{WM_XLISTCTRL_CHECKBOX_CLICKED, static_cast<WPARAM>(row), 0};
+        EXPECT_EQ(MessagesOf(WM_XLISTCTRL_CHECKBOX_CLICKED), (std::vector<SentMessage>{clicked, clicked})) << row;
+    }
+}
+
 TEST_F(Clicks, ACheckBoxWinsOverAnEditableCell)
 {
     list.SetEdit(2, 0);

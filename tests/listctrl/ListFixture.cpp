@@ -112,13 +112,16 @@ POINT ListFixture::CellPoint(int row, int column, int dx) const
     return POINT{x, (rc.top + rc.bottom) / 2};
 }
 
+namespace {
+POINT lastPoint{-100, -100};
+DWORD lastTime = 0;
+} // namespace
+
 void ListFixture::Click(HWND w, POINT client, bool right)
 {
     POINT screen = client;
     ClientToScreen(w, &screen);
     // A second press at the same place soon after is a double click: wait it out.
-    static POINT lastPoint{-100, -100};
-    static DWORD lastTime = 0;
     const DWORD since = GetTickCount() - lastTime;
     if (std::abs(screen.x - lastPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
         std::abs(screen.y - lastPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) && since <= GetDoubleClickTime())
@@ -136,6 +139,18 @@ void ListFixture::Click(HWND w, POINT client, bool right)
     input[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
     SendInput(3, input, sizeof(INPUT));
     lastPoint = screen;
+    lastTime = GetTickCount();
+    PumpFor(30);
+}
+
+void ListFixture::DoubleClick(HWND w, POINT client)
+{
+    Click(w, client);
+    INPUT input[2]{};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
     lastTime = GetTickCount();
     PumpFor(30);
 }

@@ -43,6 +43,8 @@ public:
     POINT CellPoint(int row, int column, int dx = -1) const;
     // A real click (SendInput) at a client point of window w.
     void Click(HWND w, POINT client, bool right = false);
+    // Two real presses at one point, the second as a double click.
+    void DoubleClick(HWND w, POINT client);
     void Key(HWND target, UINT vk);
 
     HWND listHwnd() const { return list.hwnd(); }

@@ -1,0 +1,124 @@
+// A drop-down that closes while its scroll bar is still tracking a press (the
+// program was deactivated during the drag): the scroll bar's handler is still
+// running, inside the loop that dispatched the close, when the drop-down goes.
+// Freed memory is poisoned, so a write into the freed objects shows.
+#include <gtest/gtest.h>
+
+#include "ComboTestSupport.h"
+#include "ListFixture.h"
+#include "PoisonedFrees.h"
+#include "iconset/DropCore.h"
+#include "listctrl/AdvComboBox.h"
+#include "listctrl/XCombo.h"
+
+using combotest::CenterOf;
+using combotest::Click;
+using combotest::CreateParent;
+using combotest::MouseDown;
+using combotest::MouseMove;
+using combotest::MouseUp;
+using combotest::Pump;
+
+namespace {
+
+struct DragState {
+    HWND scrollBar = nullptr;
+    HWND dropDown = nullptr;
+    bool tracking = false; // the scroll bar held the press when the program lost the activation
+};
+DragState g_drag;
+
+void PressAndHoldTheLowerArrow(HWND scrollBar)
+{
+    RECT bar{};
+    GetWindowRect(scrollBar, &bar);
+    // A press on the arrow scrolls and repeats until released.
+    MouseMove({(bar.left + bar.right) / 2, bar.bottom - 3});
+}
+
+// Runs inside the scroll bar's own tracking loop.
+void CALLBACK DeactivateDuringDrag(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    g_drag.tracking = GetCapture() == g_drag.scrollBar && (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    SendMessageW(g_drag.dropDown, WM_ACTIVATEAPP, FALSE, 0);
+}
+
+TEST(DropDownLifetime, ClosingWhileItsScrollBarTracksAPressFreesNothingInUse)
+{
+    HWND owner = CreateParent({250, 150, 600, 260});
+    auto combo = std::make_unique<CAdvComboBox>(owner);
+    ASSERT_TRUE(combo->CreateEx(0, CAdvComboBox::kClassName, L"", WS_POPUP | WS_VISIBLE | CBS_DROPDOWNLIST,
+                                {300, 200, 420, 221}, owner, 0));
+    for (int i = 0; i < 30; ++i)
+        combo->AddString(L"entry " + std::to_wstring(i));
+    combo->SetDropDownHeight(5);
+    SetFocus(combo->hwnd());
+    Pump();
+
+    {
+        PoisonedFrees poison;
+        Click(CenterOf(combo->hwnd()));
+        ASSERT_TRUE(combo->IsDropped());
+        g_drag = {combo->GetDropWnd()->ScrollBar()->hwnd(), combo->GetDropWnd()->hwnd(), false};
+        PressAndHoldTheLowerArrow(g_drag.scrollBar);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, DeactivateDuringDrag);
+        MouseDown(); // returns once the scroll bar's loop has ended
+        KillTimer(nullptr, timer);
+        MouseUp();
+        EXPECT_TRUE(combotest::PumpUntil([&] { return !combo->IsDropped(); }));
+        EXPECT_TRUE(g_drag.tracking);
+        EXPECT_GT(poison.Kept(), 0u);
+        EXPECT_TRUE(poison.Intact()) << "freed memory was written";
+    }
+    combo->DestroyWindow();
+    combo.reset();
+    DestroyWindow(owner);
+    Pump();
+}
+
+// The in-cell choice: Escape during the drag cancels it, and the list ends
+// the box (and with it the drop-down) from a timer that the same loop runs.
+void CALLBACK EscapeDuringDrag(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    g_drag.tracking = GetCapture() == g_drag.scrollBar && (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    INPUT keys[2]{};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, keys, sizeof(INPUT));
+}
+
+using InCellChoiceLifetime = ListFixture;
+
+TEST_F(InCellChoiceLifetime, EscapeWhileTheScrollBarTracksAPressFreesNothingInUse)
+{
+    std::vector<std::wstring> many;
+    for (int i = 0; i < 30; ++i)
+        many.push_back(L"type " + std::to_wstring(i));
+    AddRow(L"abc", L"Mine", L"");
+    list.SetComboBox(0, 3, TRUE, &many, 5, 0, FALSE);
+    PumpPending();
+    {
+        PoisonedFrees poison;
+        ListFixture::Click(listHwnd(), CellPoint(0, 3));
+        ASSERT_TRUE(::PumpUntil([&] { return list.GetCombo() && IsWindowVisible(list.GetCombo()->hwnd()); }));
+        PumpFor(100);
+        CXCombo* combo = list.GetCombo();
+        combotest::Click(CenterOf(combo->hwnd()));
+        ASSERT_TRUE(combo->IsDropped());
+        g_drag = {combo->GetDropWnd()->ScrollBar()->hwnd(), combo->GetDropWnd()->hwnd(), false};
+        PressAndHoldTheLowerArrow(g_drag.scrollBar);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 100, EscapeDuringDrag);
+        MouseDown(); // returns once the scroll bar's loop has ended
+        KillTimer(nullptr, timer);
+        MouseUp();
+        EXPECT_TRUE(::PumpUntil([&] { return !list.GetCombo() && !FindCombo(); }));
+        EXPECT_TRUE(g_drag.tracking);
+        EXPECT_GT(poison.Kept(), 0u);
+        EXPECT_TRUE(poison.Intact()) << "freed memory was written";
+    }
+}
+
+} // namespace

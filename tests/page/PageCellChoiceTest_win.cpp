@@ -1,0 +1,182 @@
+// The Type choice of a user row on the real page, with real mouse input: a
+// choice reaches its row before any button acts, however quick the click
+// after it, and Enter in the closed choice box takes the choice.
+#include "PageFixture_win.h"
+
+#include "iconset/DropCore.h"
+#include "listctrl/XCombo.h"
+
+using namespace brellin;
+using namespace pagetest;
+
+namespace {
+
+using PageCellChoice = PageFixture;
+
+void MouseAt(POINT screen, DWORD buttons)
+{
+    INPUT input[3]{};
+    for (INPUT& in : input) {
+        in.type = INPUT_MOUSE;
+        in.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+    }
+    input[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+    input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    SendInput(buttons ? 3 : 1, input, sizeof(INPUT));
+}
+void MoveTo(POINT screen) { MouseAt(screen, 0); }
+void ClickAt(POINT screen) { MouseAt(screen, 1); }
+
+POINT CenterOnScreen(HWND w)
+{
+    RECT rc{};
+    GetClientRect(w, &rc);
+    POINT p{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ClientToScreen(w, &p);
+    return p;
+}
+
+// Dispatches like the page's loop but leaves every timer waiting: what the
+// page does within the first milliseconds, on a machine of any speed.
+void DispatchBeforeTimers(MSG& msg)
+{
+    if (win::PreTranslateThroughParents(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+bool PeekBeforeTimers(MSG& msg)
+{
+    return PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           PeekMessageW(&msg, nullptr, WM_TIMER + 1, WM_SYSTIMER - 1, PM_REMOVE) ||
+           PeekMessageW(&msg, nullptr, WM_SYSTIMER + 1, 0xFFFFFFFF, PM_REMOVE);
+}
+
+// Until done() holds (false after a hang guard), then whatever else is queued.
+bool PumpBeforeTimers(const std::function<bool()>& done)
+{
+    const ULONGLONG end = GetTickCount64() + 10000;
+    MSG msg;
+    while (!done() && GetTickCount64() < end) {
+        if (PeekBeforeTimers(msg))
+            DispatchBeforeTimers(msg);
+        else
+            Sleep(1);
+    }
+    while (PeekBeforeTimers(msg))
+        DispatchBeforeTimers(msg);
+    return done();
+}
+
+// Opens the Type cell of row with a click.
+CXCombo* OpenTypeChoice(CMAssosPage& page, int row)
+{
+    CXListCtrl& list = page.m_list;
+    list.Send(LVM_ENSUREVISIBLE, row, FALSE);
+    UpdateWindow(list.hwnd());
+    RECT cell{};
+    list.GetSubItemRect(row, 3, LVIR_BOUNDS, cell);
+    POINT p{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ClientToScreen(list.hwnd(), &p);
+    ClickAt(p);
+    if (!PumpUntil([&] { return list.GetCombo() && IsWindowVisible(list.GetCombo()->hwnd()); }))
+        return nullptr;
+    PumpUntil([] { return false; }, 150); // the box's drawing lock ends
+    return list.GetCombo();
+}
+
+// Opens the box's drop-down and clicks the line; returns once the box has
+// reported the choice, before any timer could act on it.
+bool ChooseWithTheMouse(CXCombo& combo, int line)
+{
+    ClickAt(CenterOnScreen(combo.hwnd()));
+    if (!PumpBeforeTimers([&] { return combo.IsDropped() && combo.GetDropWnd(); }))
+        return false;
+    HWND lines = combo.GetDropWnd()->List()->hwnd();
+    const int height = static_cast<int>(SendMessageW(lines, LB_GETITEMHEIGHT, 0, 0));
+    POINT p{10, line * height + height / 2};
+    ClientToScreen(lines, &p);
+    MoveTo(p);
+    PumpBeforeTimers([] { return true; });
+    ClickAt(p);
+    const std::wstring chosen = combo.GetLBText(line);
+    return PumpBeforeTimers([&] { return !combo.IsDropped() && combo.GetShownText() == chosen; });
+}
+
+TEST_F(PageCellChoice, DeleteRightAfterATypeChoiceLeavesTheNextRowItsOwnType)
+{
+    dist.WriteSettings("assos_video=brtv1=one,brtv2=two\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        ASSERT_EQ(list.GetItemCount(), 54);
+        CXCombo* combo = OpenTypeChoice(*page, 52);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(list.GetCurSel(), 52);
+        ASSERT_TRUE(ChooseWithTheMouse(*combo, 2)); // playlist
+        ClickAt(CenterOnScreen(GetDlgItem(page->hwnd(), kIdDelete)));
+        ASSERT_TRUE(PumpBeforeTimers([&] { return list.GetItemCount() == 53; }));
+        PumpUntil([] { return false; }, 300); // every timer has fired
+        EXPECT_EQ(list.GetItemText(52, 1), L"brtv2");
+        EXPECT_EQ(list.GetItemText(52, 3), page->m_typeNames[0]);
+        EXPECT_EQ(list.GetCombo(), nullptr);
+        page->EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(PageCellChoice, AssociateRightAfterATypeChoiceRegistersTheChosenType)
+{
+    dist.AddPlayer();
+    dist.WriteSettings("assos_video=brtv1=one\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        list.SetCheckbox(52, 0, 1);
+        CXCombo* combo = OpenTypeChoice(*page, 52);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_TRUE(ChooseWithTheMouse(*combo, 2)); // playlist
+        ClickAt(CenterOnScreen(GetDlgItem(page->hwnd(), kIdAssociate)));
+        const std::wstring command = L"mplayer.brtv1\\shell\\open\\command";
+        ASSERT_TRUE(PumpBeforeTimers([&] { return KeyExists(HKEY_CLASSES_ROOT, command); }));
+        PumpUntil([] { return false; }, 300);
+        EXPECT_NE(ReadText(HKEY_CLASSES_ROOT, command).value_or(L"").find(L"-playlist"), std::wstring::npos);
+        EXPECT_EQ(list.GetItemText(52, 3), page->m_typeNames[2]);
+        page->EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Arrow keys move the closed box's choice; Enter takes it, and the page stays.
+TEST_F(PageCellChoice, EnterInTheClosedTypeBoxTakesTheChoice)
+{
+    dist.AddPlayer();
+    dist.WriteSettings("assos_video=brtv1=one\n");
+    auto page = MakePage();
+    const INT_PTR result = RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        CXCombo* combo = OpenTypeChoice(*page, 52);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(GetFocus(), combo->hwnd());
+        PostKey(combo->hwnd(), VK_DOWN);
+        PumpPending();
+        EXPECT_EQ(combo->GetShownText(), page->m_typeNames[1]);
+        PostKey(combo->hwnd(), VK_RETURN);
+        EXPECT_TRUE(PumpUntil([&] { return list.GetCombo() == nullptr; }, 2000));
+        EXPECT_EQ(list.GetItemText(52, 3), page->m_typeNames[1]);
+        // Enter elsewhere is still nobody's: it neither associates nor closes.
+        SetFocus(list.hwnd());
+        PostKey(list.hwnd(), VK_RETURN);
+        PumpPending();
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.brtv1"));
+        page->EndDialog(IDOK + 100);
+    });
+    EXPECT_EQ(result, IDOK + 100); // Enter did not close the page
+    EXPECT_TRUE(boxes.empty());
+}
+
+} // namespace
