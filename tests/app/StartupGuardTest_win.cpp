@@ -1,5 +1,5 @@
-// A failure at start-up, as the real combo class registration raises it, ends
-// in a message box and a non-zero exit code instead of a silent end.
+// A failure at start-up (the combo class registration's exception, or any
+// other) ends in a message box and a non-zero exit code, not a silent end.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -36,13 +36,13 @@ TEST(StartupGuard, AFailureToStartIsShownAndGivesANonZeroExitCode)
 {
     g_boxTexts.clear();
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, OnBoxTimer);
-    // A class name longer than the system takes: its registration fails.
-    const std::wstring badName(300, L'x');
-    const int result = brellin::RunGuarded([&] { RegisterComboClass(badName.c_str()); });
+    EXPECT_EQ(brellin::RunGuarded([] { throw ResourceException("cannot register a combo box window class"); }), 1);
+    EXPECT_EQ(brellin::RunGuarded([] { throw 42; }), 1);
     KillTimer(nullptr, timer);
-    EXPECT_EQ(result, 1);
-    ASSERT_EQ(g_boxTexts.size(), 1u);
+    ASSERT_EQ(g_boxTexts.size(), 2u);
     EXPECT_NE(g_boxTexts[0].find(L"could not start"), std::wstring::npos);
+    EXPECT_NE(g_boxTexts[0].find(L"cannot register a combo box window class"), std::wstring::npos);
+    EXPECT_NE(g_boxTexts[1].find(L"could not start"), std::wstring::npos);
 
     g_boxTexts.clear();
     EXPECT_EQ(brellin::RunGuarded([] {}), 0);

@@ -267,7 +267,7 @@ TEST_P(WalkWithRepeatedExtensions, TheFirstTickedRowActsAndNoRowUndoesIt)
                 AssociateRows(store, fs, settings, reducedCatalogue, t, reducedBuiltins, reducedRows);
             results[pass] = TakeSnapshot(store);
         }
-        EXPECT_EQ(results[1], results[0]) << c.what << "\n" << DescribeDifference(results[1], results[0]);
+        EXPECT_TRUE(results[1] == results[0]) << c.what << "\n" << DescribeDifference(results[1], results[0]);
     }
 }
 

@@ -69,7 +69,7 @@ TEST(DropDownLifetime, ClosingWhileItsScrollBarTracksAPressFreesNothingInUse)
         EXPECT_TRUE(combotest::PumpUntil([&] { return !combo->IsDropped(); }));
         EXPECT_TRUE(g_drag.tracking);
         EXPECT_GT(poison.Kept(), 0u);
-        EXPECT_TRUE(poison.Intact()) << "freed memory was written";
+        EXPECT_TRUE(poison.Intact()) << "freed memory was written: " << poison.FirstDamage();
     }
     combo->DestroyWindow();
     combo.reset();
@@ -117,7 +117,7 @@ TEST_F(InCellChoiceLifetime, EscapeWhileTheScrollBarTracksAPressFreesNothingInUs
         EXPECT_TRUE(::PumpUntil([&] { return !list.GetCombo() && !FindCombo(); }));
         EXPECT_TRUE(g_drag.tracking);
         EXPECT_GT(poison.Kept(), 0u);
-        EXPECT_TRUE(poison.Intact()) << "freed memory was written";
+        EXPECT_TRUE(poison.Intact()) << "freed memory was written: " << poison.FirstDamage();
     }
 }
 

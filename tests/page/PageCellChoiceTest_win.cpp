@@ -51,9 +51,10 @@ void DispatchBeforeTimers(MSG& msg)
 
 bool PeekBeforeTimers(MSG& msg)
 {
+    constexpr UINT kSystemTimer = 0x118; // the caret's and the scroll bars' timers
     return PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-           PeekMessageW(&msg, nullptr, WM_TIMER + 1, WM_SYSTIMER - 1, PM_REMOVE) ||
-           PeekMessageW(&msg, nullptr, WM_SYSTIMER + 1, 0xFFFFFFFF, PM_REMOVE);
+           PeekMessageW(&msg, nullptr, WM_TIMER + 1, kSystemTimer - 1, PM_REMOVE) ||
+           PeekMessageW(&msg, nullptr, kSystemTimer + 1, 0xFFFFFFFF, PM_REMOVE);
 }
 
 // Until done() holds (false after a hang guard), then whatever else is queued.

@@ -1,5 +1,6 @@
 #include "PoisonedFrees.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -71,6 +72,23 @@ bool PoisonedFrees::Intact() const
         }
     }
     return true;
+}
+
+const char* PoisonedFrees::FirstDamage() const
+{
+    static char text[200];
+    text[0] = 0;
+    for (std::size_t i = 0; i < g_keptCount; ++i) {
+        for (std::size_t b = 0; b < g_kept[i].size; ++b) {
+            if (g_kept[i].block[b] == kPoison)
+                continue;
+            std::snprintf(text, sizeof text, "block %zu of %zu bytes, written at offset %zu:", i, g_kept[i].size, b);
+            for (std::size_t k = b; k < b + 16 && k < g_kept[i].size; ++k)
+                std::snprintf(text + std::strlen(text), sizeof text - std::strlen(text), " %02x", g_kept[i].block[k]);
+            return text;
+        }
+    }
+    return text;
 }
 
 std::size_t PoisonedFrees::Kept() const

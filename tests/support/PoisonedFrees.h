@@ -15,6 +15,8 @@ public:
 
     // True when every kept block still holds only the poison.
     bool Intact() const;
+    // The first written block: its size, the offset and the bytes there (for messages).
+    const char* FirstDamage() const;
     // Blocks kept so far (the rest were freed normally once the store was full).
     std::size_t Kept() const;
 };
