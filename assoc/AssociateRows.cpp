@@ -57,6 +57,13 @@ bool IsUsableUserExtension(const std::wstring& extension)
     return true;
 }
 
+std::wstring UserExtensionOf(const std::wstring& typed)
+{
+    if (!typed.empty() && typed[0] == L'.' && (typed.size() == 1 || typed[1] != L'.'))
+        return typed.substr(1);
+    return typed;
+}
+
 RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinCount, int row,
                 const ListRowValues& values)
 {
@@ -69,12 +76,14 @@ RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinC
         plan.kind = KindOf(formats.Types[row], texts);
         return plan;
     }
-    if (!IsUsableUserExtension(values.extension)) {
+    plan.extension = UserExtensionOf(values.extension);
+    if (!IsUsableUserExtension(plan.extension)) {
         plan.skip = true;
         return plan;
     }
-    plan.extension = values.extension;
-    plan.description = values.description;
+    // The prompt would become the type's name in Explorer.
+    if (values.description != texts.m_textAddPrompt)
+        plan.description = values.description;
     plan.kind = KindOf(values.type, texts);
     plan.iconCode = UserIconCode(plan.kind, values.type, texts);
     return plan;

@@ -27,7 +27,8 @@ struct ListRowValues {
 enum class RowKind { Media, Playlist, Flash, DirectShow };
 
 // What one row registers: built-in rows (index < builtinCount) from the
-// catalogue, user rows from their cells.
+// catalogue, user rows from their cells; a description still showing the Add
+// command's prompt is no description.
 struct RowPlan {
     bool skip = false; // a user row whose extension cannot be registered
     std::wstring extension;
@@ -46,6 +47,10 @@ inline const wchar_t kUserFlashIcon[] = L"0";     // as the built-in Flash row; 
 // A user's extension becomes part of registry paths and command lines: 1 to 6
 // characters, none of \ / " % : * ? < > | and no control character.
 bool IsUsableUserExtension(const std::wstring& extension);
+
+// The extension a user row stands for: typed with one leading "." (".AVI")
+// it is taken without it; anything else as it stands.
+std::wstring UserExtensionOf(const std::wstring& typed);
 
 RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinCount, int row,
                 const ListRowValues& values);

@@ -79,9 +79,22 @@ bool Associate(CReg& reg, const FormatKeys& keys, const std::wstring& descriptio
 
 void Unassociate(CReg& reg, const FormatKeys& keys)
 {
+    // The previous handler comes back only over our own key or over nothing: a
+    // handler that another program has set since then is the user's newer
+    // choice and stays, and the backup of the older one goes. While the
+    // current default cannot be read, both stay as they are.
+    bool restore = false;
+    bool dropBackup = false;
+    if (reg.QueryString(keys.extensionKey, L"")) {
+        restore = LowerAscii(reg.Text()) == LowerAscii(keys.programKey);
+        dropBackup = !restore;
+    } else {
+        restore = reg.FoundNothing();
+    }
     // The backup goes only once the handler it holds is back.
     if (reg.QueryString(keys.extensionKey, kBackupValue)) {
-        if (StartsWith(reg.Text(), kProgramPrefix) || reg.SetValueAsRead(keys.extensionKey, L""))
+        if (dropBackup || StartsWith(reg.Text(), kProgramPrefix) ||
+            (restore && reg.SetValueAsRead(keys.extensionKey, L"")))
             reg.DeleteValue(RegRoot::ClassesRoot, keys.extensionKey, kBackupValue);
     }
     // With nothing to restore, the extension must not keep pointing at the key removed below.

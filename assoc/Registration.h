@@ -31,8 +31,10 @@ struct AssocSettings {
 // value, type and bytes); false only when the "shell" default, the open
 // command or the extension's default could not be written, or the previous
 // handler could not be kept (the extension is then left as it was). Not
-// ticked: the previous handler comes back, the backup goes once it is back,
-// and the program key goes; always true.
+// ticked: the previous handler comes back while the extension still names
+// the program key (or nothing), a newer handler set by another program stays;
+// the backup goes once it is back or overtaken, and the program key goes;
+// always true.
 bool RegisterMediaFormat(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                          const std::wstring& extension, const std::wstring& description,
                          const std::wstring& iconCode, bool playlist, bool ticked);

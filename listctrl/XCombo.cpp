@@ -16,6 +16,9 @@ CXCombo::~CXCombo()
 
 LRESULT CXCombo::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
+    // Every key is the combo's own: Escape and Enter end the choice, not the page.
+    if (msg == WM_GETDLGCODE)
+        return DLGC_WANTALLKEYS;
     ++m_depth;
     const LRESULT result = CAdvComboBox::WindowProc(msg, wp, lp);
     --m_depth;

@@ -3,8 +3,9 @@
 // WM_XCOMBOLIST_COMPLETE to commit the shown choice, WM_XCOMBOLIST_VK_ESCAPE
 // to cancel. The list reads the choice, writes the cell and destroys it.
 //   auto combo = std::make_unique<CXCombo>(list);
-//   combo->CreateEx(WS_EX_CONTROLPARENT, L"SuperComboBox", L"", WS_POPUP | WS_VISIBLE | CBS_DROPDOWNLIST,
-//                   screenRect, list, 0);
+//   combo->CreateEx(WS_EX_CONTROLPARENT, L"SuperComboBox", L"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST,
+//                   cellRect, list, 0);
+//   SetFocus(combo->hwnd());
 #include "listctrl/AdvComboBox.h"
 
 class CXCombo : public CAdvComboBox {

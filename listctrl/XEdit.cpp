@@ -85,8 +85,10 @@ LRESULT CXEdit::OnCreate()
     SetWindowTextW(hwnd(), m_initialText.c_str());
     Send(EM_SETSEL, 0, -1);
     Send(EM_SCROLLCARET);
+    // The focus only, not the mouse capture: the click that ends the edit
+    // must reach what it was aimed at, and taking the focus from the box
+    // commits it on the way.
     SetFocus(hwnd());
-    SetCapture(hwnd());
     return 0;
 }
 

@@ -204,19 +204,23 @@ void CXListCtrl::StartComboEdit(int nItem, int nSubItem)
     }
     m_nComboItem = nItem;
     m_nComboSubItem = nSubItem;
-    m_rectCombo = cell;
-    m_rectCombo.top -= 1;
+    RECT face = cell;
+    face.top -= 1;
+    face.left += 1;
+    m_rectCombo = face;
     MapWindowPoints(hwnd(), nullptr, reinterpret_cast<POINT*>(&m_rectCombo), 2);
-    m_rectCombo.left += 1;
 
+    // A child of the list, not a pop-up: a pop-up would take the activation
+    // from the page while the user chooses.
     if (m_pCombo->CreateEx(WS_EX_CONTROLPARENT, CAdvComboBox::kClassName, L"",
-                           WS_POPUP | WS_VISIBLE | CBS_DROPDOWNLIST, m_rectCombo, hwnd(), 0)) {
+                           WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, face, hwnd(), 0)) {
         LockWindowUpdate(hwnd());
         FillCombo(*Cell(nItem, nSubItem), nItem, nSubItem);
     }
     if (HWND combo = m_pCombo->hwnd()) {
         RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         BringWindowToTop(combo);
+        SetFocus(combo);
     }
 }
 

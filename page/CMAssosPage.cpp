@@ -2,9 +2,12 @@
 
 #include <commctrl.h>
 
+#include <unordered_set>
+
 #include "assoc/Win32Registry.h"
 #include "base/Paths.h"
 #include "base/Platform.h"
+#include "base/Strings.h"
 #include "iconset/ThemeLibrary.h"
 #include "listctrl/XCombo.h"
 #include "page/Catalogue.h"
@@ -125,6 +128,7 @@ bool CMAssosPage::OnInitDialog()
         ReadMenuSwitches();
         for (const auto& [key, typeIndex] : kUserFormatKeys)
             LoadUserFormats(key, typeIndex);
+        LoadUnlistedProgramKeys();
     }
     UpdateData(false);
     SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
@@ -233,7 +237,26 @@ void CMAssosPage::LoadUserFormats(const std::wstring& key, int typeIndex)
     if (!m_config.GetValue(key, value))
         return;
     for (const UserFormat& format : ParseUserFormatList(value))
-        AppendUserRow(format.extension, format.description, typeIndex, ProbeAssociation(format.extension));
+        AppendUserRow(format.extension, format.description, typeIndex,
+                      ProbeAssociation(UserExtensionOf(format.extension)));
+}
+
+// Formats associated from rows that are gone (added in an earlier run, since
+// deleted or renamed) stay associated: they come back as ticked user rows, so
+// that they can be given back. Only extensions a user row could register.
+void CMAssosPage::LoadUnlistedProgramKeys()
+{
+    std::unordered_set<std::wstring> named;
+    for (int row = 0, rows = RowCount(); row < rows; ++row) {
+        named.insert(LowerAscii(row < m_builtinCount ? m_formats.Extensions[row]
+                                                     : UserExtensionOf(m_list.GetItemText(row, 1))));
+    }
+    const auto listed = [&](const std::wstring& extension) {
+        return UserExtensionOf(extension) != extension || !IsUsableUserExtension(extension) ||
+               named.count(LowerAscii(extension)) != 0;
+    };
+    for (const ProgramKeyFormat& format : FindProgramKeys(m_registry, listed))
+        AppendUserRow(format.extension, format.description, TypeIndexOfCommand(format.openCommand), true);
 }
 
 void CMAssosPage::AppendUserRow(const std::wstring& extension, const std::wstring& description, int typeIndex,

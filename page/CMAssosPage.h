@@ -108,6 +108,7 @@ private:
     void FillIconSets();
     void SelectIconSetInUse();
     void ReadMenuSwitches();
+    void LoadUnlistedProgramKeys();
     void AppendUserRow(const std::wstring& extension, const std::wstring& description, int typeIndex,
                        bool associated);
     int RowCount() const;

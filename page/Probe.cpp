@@ -1,6 +1,8 @@
 #include "page/Probe.h"
 
 #include "assoc/CReg.h"
+#include "assoc/MemoryRegistry.h"
+#include "base/Strings.h"
 
 namespace brellin {
 namespace {
@@ -32,6 +34,83 @@ bool ProbeAssociation(RegistryStore& store, const std::wstring& extension, IconL
             detection.m_iconLibrary = IconLibraryNameOf(icon.Text());
     }
     return true;
+}
+
+namespace {
+const std::wstring kProgramPrefix = L"mplayer.";
+
+// <0, 0 or >0 as `name` sorts before the run of keys with the prefix, in it,
+// or after it.
+int CompareWithPrefix(const std::wstring& name)
+{
+    for (size_t i = 0; i < kProgramPrefix.size(); ++i) {
+        if (i == name.size())
+            return -1;
+        const wchar_t a = RegistryUpperCase(name[i]);
+        const wchar_t b = RegistryUpperCase(kProgramPrefix[i]);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
+                                              const std::function<bool(const std::wstring&)>& listed)
+{
+    std::vector<ProgramKeyFormat> found;
+    StoreKey root(store);
+    if (store.OpenKey(RegRoot::ClassesRoot, L"", RegAccess::Read, root.put()) != kRegOk)
+        return found;
+    std::wstring name;
+    // True when subkey `index` lies at or past the start of the run (or past the end).
+    const auto atOrPastRun = [&](std::uint32_t index) {
+        return store.EnumKey(root.get(), index, &name) != kRegOk || CompareWithPrefix(name) >= 0;
+    };
+    // The first index at or past the run: doubling steps, then bisection.
+    std::uint32_t low = 0;
+    std::uint32_t high = 0;
+    for (std::uint32_t step = 1;; step *= 2) {
+        high = low + step - 1;
+        if (atOrPastRun(high))
+            break;
+        low = high + 1;
+    }
+    while (low < high) {
+        const std::uint32_t middle = low + (high - low) / 2;
+        if (atOrPastRun(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    for (std::uint32_t index = low;
+         store.EnumKey(root.get(), index, &name) == kRegOk && CompareWithPrefix(name) == 0; ++index) {
+        const std::wstring extension = name.substr(kProgramPrefix.size());
+        if (listed(extension))
+            continue;
+        CReg reg(store);
+        if (!reg.QueryString(name, L""))
+            continue;
+        ProgramKeyFormat format{extension, reg.Text(), {}};
+        if (reg.QueryString(name + L"\\shell\\open\\command", L""))
+            format.openCommand = reg.Text();
+        found.push_back(std::move(format));
+    }
+    return found;
+}
+
+int TypeIndexOfCommand(const std::wstring& command)
+{
+    const std::wstring lower = LowerAscii(command);
+    const auto has = [&](const wchar_t* part) { return lower.find(part) != std::wstring::npos; };
+    if (has(L"-playlist"))
+        return 2;
+    if (has(L"--open flashplayer"))
+        return 3;
+    if (has(L"--open mediaplayer") || has(L"tools\\mplayerc.exe"))
+        return 4;
+    return 0;
 }
 
 std::uint32_t RowBackgroundOf(const std::wstring& type, const PageTexts& texts)

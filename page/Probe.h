@@ -2,7 +2,9 @@
 // Whether the player already owns a format, and which icon library the
 // earlier associations used.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "assoc/RegistryStore.h"
 #include "page/PageTexts.h"
@@ -18,6 +20,26 @@ struct IconLibraryDetection {
 
 // True while HKCR\mplayer.<extension> has a readable default value.
 bool ProbeAssociation(RegistryStore& store, const std::wstring& extension, IconLibraryDetection& detection);
+
+// A program key "mplayer." + extension found under the class root.
+struct ProgramKeyFormat {
+    std::wstring extension;   // as the key is named
+    std::wstring description; // the key's default value
+    std::wstring openCommand; // its "shell\open\command" default, empty when missing
+};
+
+// Every program key "mplayer." + extension with a default value whose
+// extension `listed` does not claim, in the registry's order. The registry
+// lists subkeys in the order of their upper-cased names, so the keys with that
+// prefix are one run of the class root's subkeys, found by bisection and then
+// read in one pass.
+std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
+                                              const std::function<bool(const std::wstring&)>& listed);
+
+// The type a program key's open command stands for, as an index into the
+// page's type names: "-playlist" playlist (2), "--Open FlashPlayer" Flash (3),
+// "--Open MediaPlayer" or "tools\mplayerc.exe" DirectShow (4), else video (0).
+int TypeIndexOfCommand(const std::wstring& command);
 
 // "C:\P\skin\micons2.dll,13" -> "micons2.dll"; without a backslash the text
 // before the first comma.

@@ -81,6 +81,41 @@ TEST(PlanRow, UserRowsTakeKindAndIconCodeFromTheirTypeCell)
     EXPECT_TRUE(PlanRow(formats, t, 4, 5, {L"", L"d", t.m_typeVideo, true}).skip);
 }
 
+TEST(PlanRow, UserRowsDropOneTypedDotAndTheAddPrompt)
+{
+    PageTexts t = ChineseTypeNames();
+    t.m_textAddPrompt = L"Enter the extension and description, then choose the type";
+    const FormatTable formats = SmallCatalogue(t);
+    struct Case {
+        std::wstring typed;
+        bool skip;
+        std::wstring extension;
+    } cases[] = {
+        {L".AVI", false, L"AVI"},  {L".mkv2", false, L"mkv2"}, {L".abcdef", false, L"abcdef"},
+        {L"avi.", false, L"avi."}, {L"a.b", false, L"a.b"},   {L"..avi", false, L"..avi"},
+        {L".", true, L""},         {L".abcdefg", true, L"abcdefg"},
+    };
+    for (const Case& c : cases) {
+        const RowPlan plan = PlanRow(formats, t, 4, 4, {c.typed, L"mine", t.m_typeVideo, true});
+        EXPECT_EQ(plan.skip, c.skip) << ToUtf8(c.typed);
+        if (!c.skip) {
+            EXPECT_EQ(plan.extension, c.extension) << ToUtf8(c.typed);
+        }
+    }
+    struct Description {
+        std::wstring cell;
+        std::wstring registered;
+    } descriptions[] = {
+        {t.m_textAddPrompt, L""},
+        {t.m_textAddPrompt + L" ", t.m_textAddPrompt + L" "},
+        {L"My films", L"My films"},
+        {L"", L""},
+    };
+    for (const Description& d : descriptions)
+        EXPECT_EQ(PlanRow(formats, t, 4, 4, {L"xyz", d.cell, t.m_typeAudio, true}).description, d.registered)
+            << ToUtf8(d.cell);
+}
+
 TEST(PlanRow, BuiltinRowsComeFromTheCatalogueWhateverTheCellsSay)
 {
     const PageTexts t = ChineseTypeNames();
@@ -169,6 +204,23 @@ TEST_P(Walk, EveryRowIsRegisteredByItsKindAndBadUserRowsAreSkipped)
         EXPECT_EQ(path.find(L"ABCDEFG"), std::wstring::npos) << ToUtf8(path);
         EXPECT_EQ(path.find(L".A\\B"), std::wstring::npos) << ToUtf8(path);
     }
+}
+
+TEST_P(Walk, ATypedDotAndTheAddPromptAreNotRegistered)
+{
+    texts.m_textAddPrompt = L"\u8BF7\u8F93\u5165";
+    std::vector<ListRowValues> rows(4);
+    rows.push_back({L".BRTX", texts.m_textAddPrompt, texts.m_typeVideo, true});
+    AssociateRows(store(), fs, settings, formats, texts, 4, rows);
+    EXPECT_EQ(Get(L".brtx"), L"mplayer.BRTX");
+    EXPECT_EQ(Get(L"mplayer.brtx"), L"");
+    for (const auto& [path, _] : TakeSnapshot(store()))
+        EXPECT_EQ(path.find(L".."), std::wstring::npos) << ToUtf8(path);
+
+    rows.back().ticked = false;
+    AssociateRows(store(), fs, settings, formats, texts, 4, rows);
+    EXPECT_FALSE(HasKey(L"mplayer.brtx"));
+    EXPECT_EQ(Get(L".brtx"), std::nullopt);
 }
 
 TEST_P(Walk, AllRowsUntickedGiveEveryFormatBack)

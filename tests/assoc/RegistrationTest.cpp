@@ -77,6 +77,36 @@ TEST_P(Registration, PreviousHandlerIsBackedUpAndRestored)
     }
 }
 
+// Another program may take the extension over after the association: its
+// handler is the newer choice and un-associating must not replace it.
+TEST_P(Registration, UndoingGivesTheOldHandlerBackOnlyOverOurOwnKey)
+{
+    struct Case {
+        const char* what;
+        Opt current;   // .mp3's default when un-associating
+        Opt afterUndo; // .mp3's default after it
+    } cases[] = {
+        {"still ours", L"mplayer.mp3", L"OldPlayer.mp3"},
+        {"ours in other case", L"MPlayer.MP3", L"OldPlayer.mp3"},
+        {"missing", kAbsent, L"OldPlayer.mp3"},
+        {"a newer handler", L"NewPlayer.mp3", L"NewPlayer.mp3"},
+        {"another of our keys", L"mplayer.avi", L"mplayer.avi"},
+        {"emptied", L"", L""},
+    };
+    for (const Case& c : cases) {
+        Put(L".mp3", L"", L"OldPlayer.mp3");
+        ASSERT_TRUE(Media(L"mp3", true)) << c.what;
+        ASSERT_EQ(Get(L".mp3", L"mplayer backup"), L"OldPlayer.mp3") << c.what;
+        CReg(store()).DeleteValue(RegRoot::ClassesRoot, L".mp3", L"");
+        if (c.current)
+            Put(L".mp3", L"", *c.current);
+        EXPECT_TRUE(Media(L"mp3", false)) << c.what;
+        EXPECT_EQ(Get(L".mp3"), c.afterUndo) << c.what;
+        EXPECT_EQ(Get(L".mp3", L"mplayer backup"), kAbsent) << c.what;
+        EXPECT_FALSE(HasKey(L"mplayer.mp3")) << c.what;
+    }
+}
+
 TEST_P(Registration, SecondAssociationKeepsTheFirstBackup)
 {
     Put(L".mkv", L"", L"mkvFile");

@@ -79,8 +79,8 @@ protected:
             row.description = std::wstring(Pick(random, 3) ? 10 : 10000, L'd');
             const auto& names = catalogue.m_typeNames;
             row.type = Pick(random, 6) ? names[Pick(random, static_cast<unsigned>(names.size()))] : L"other";
-            if (IsUsableUserExtension(row.extension))
-                extensions.push_back(row.extension);
+            if (IsUsableUserExtension(UserExtensionOf(row.extension)))
+                extensions.push_back(UserExtensionOf(row.extension));
             else
                 ++tally.skippedRows;
             rows.push_back(row);

@@ -234,7 +234,7 @@ TEST_F(Clicks, TheEditBoxReportsOnceWhateverComesFirst)
             ASSERT_TRUE(box.CreateEx(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, RECT{10, 380, 200, 400},
                                      parent.hwnd(), 99));
             EXPECT_EQ(GetFocus(), box.hwnd());
-            EXPECT_EQ(GetCapture(), box.hwnd());
+            EXPECT_EQ(GetCapture(), nullptr); // clicks elsewhere reach their target
             EXPECT_EQ(WindowText(box.hwnd()), L"text");
             Key(box.hwnd(), c.vk);
             SetFocus(other);

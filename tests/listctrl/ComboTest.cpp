@@ -50,8 +50,11 @@ TEST_F(Combos, AClickOpensTheChoicesOverTheCellOnTheCellsChoice)
     EXPECT_EQ(combo->GetShownText(), L"Playlist");
     EXPECT_EQ(list.GetCurSel(), 2);
     EXPECT_EQ(GetFocus(), combo->hwnd());
-    EXPECT_EQ(GetWindowLongW(combo->hwnd(), GWL_STYLE) & (WS_POPUP | CBS_DROPDOWNLIST),
-              static_cast<LONG>(WS_POPUP | CBS_DROPDOWNLIST));
+    // A child of the list: choosing leaves the activation with the list's window.
+    EXPECT_EQ(GetWindowLongW(combo->hwnd(), GWL_STYLE) & (WS_CHILD | WS_POPUP | CBS_DROPDOWNLIST),
+              static_cast<LONG>(WS_CHILD | CBS_DROPDOWNLIST));
+    EXPECT_EQ(GetParent(combo->hwnd()), listHwnd());
+    EXPECT_EQ(GetActiveWindow(), parent.hwnd());
 
     RECT cell{}, rc{};
     list.GetSubItemRect(2, 3, LVIR_BOUNDS, cell);

@@ -1,5 +1,7 @@
 #include "ListFixture.h"
 
+#include <string_view>
+
 #include "listctrl/ListMessages.h"
 #include "win/Handles.h"
 
@@ -164,7 +166,29 @@ void ListFixture::Key(HWND target, UINT vk)
 
 HWND ListFixture::FindCombo()
 {
-    return FindWindowW(L"SuperComboBox", nullptr);
+    if (HWND top = FindWindowW(L"SuperComboBox", nullptr))
+        return top;
+    // The list's own drop-down is a child of the list.
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND top, LPARAM result) {
+            HWND* out = reinterpret_cast<HWND*>(result);
+            EnumChildWindows(
+                top,
+                [](HWND child, LPARAM r) {
+                    wchar_t name[32] = {};
+                    GetClassNameW(child, name, 32);
+                    if (std::wstring_view(name) != L"SuperComboBox")
+                        return TRUE;
+                    *reinterpret_cast<HWND*>(r) = child;
+                    return FALSE;
+                },
+                result);
+            return *out ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 bool PumpUntil(const std::function<bool()>& done, DWORD guardMs)

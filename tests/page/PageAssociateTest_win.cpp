@@ -191,7 +191,7 @@ TEST_F(PageAssociate, RowsTypedInTheListAreAssociated)
         Press(*page, kIdAssociate);
         EXPECT_EQ(list.GetItemText(52, 1), L"brtv2");
         EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".brtv2"), L"mplayer.brtv2");
-        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.brtv2"), L"请输入扩展名和说明并选择类型");
+        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.brtv2"), L""); // the prompt is no description
         EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.brtv2\\DefaultIcon"), dist.dir() + L"micons.dll,35");
         EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L".brtv123"));
         EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.brtv123"));

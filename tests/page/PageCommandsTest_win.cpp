@@ -1,7 +1,10 @@
 // The list buttons and the keys of the open page. They change the list only.
 #include "PageFixture_win.h"
 
+#include "listctrl/XCombo.h"
 #include "listctrl/XEdit.h"
+
+#include <functional>
 
 using namespace brellin;
 using namespace pagetest;
@@ -225,6 +228,98 @@ TEST_F(PageCommands, EnterAndEscapeInACellEditorStayWithTheEditor)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.brtx"));
+}
+
+// A click on a user row's cell opens its editor at once; the next click, meant
+// for something else, must end the edit and do its own work as well.
+TEST_F(PageCommands, TheClickThatEndsACellEditAlsoDoesItsWork)
+{
+    struct Case {
+        const char* what;
+        std::function<POINT(CMAssosPage&, HWND&)> target; // the second click: point and window
+        std::function<void(CMAssosPage&)> check;
+    } const cases[] = {
+        {"Delete removes the edited row",
+         [](CMAssosPage& page, HWND& w) { w = GetDlgItem(page.hwnd(), kIdDelete); return ControlCenter(page, kIdDelete); },
+         [](CMAssosPage& page) {
+             ASSERT_EQ(page.m_list.GetItemCount(), 53);
+             EXPECT_EQ(page.m_list.GetItemText(52, 1), L"brtv1");
+         }},
+        {"a check box toggles",
+         [](CMAssosPage& page, HWND& w) { w = page.m_list.hwnd(); return CellCenter(page, 50, 0); },
+         [](CMAssosPage& page) { EXPECT_EQ(page.m_list.GetCheckbox(50, 0), 1); }},
+        {"All ticks every row",
+         [](CMAssosPage& page, HWND& w) { w = GetDlgItem(page.hwnd(), kIdAll); return ControlCenter(page, kIdAll); },
+         [](CMAssosPage& page) { EXPECT_EQ(TickedCount(page), 54); }},
+        {"a row is selected",
+         [](CMAssosPage& page, HWND& w) { w = page.m_list.hwnd(); return CellCenter(page, 48, 2); },
+         [](CMAssosPage& page) { EXPECT_EQ(page.m_list.GetCurSel(), 48); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dist.WriteSettings("assos_video=brtv1=one,brtv2=two\n");
+        auto page = MakePage();
+        RunPage(*page, [&] {
+            CXListCtrl& list = page->m_list;
+            ClickAt(list.hwnd(), CellCenter(*page, 53, 2));
+            ASSERT_NE(list.GetEdit(), nullptr);
+            ASSERT_EQ(list.GetCurSel(), 53);
+            SetWindowTextW(list.GetEdit()->hwnd(), L"typed");
+            HWND window = nullptr;
+            const POINT point = c.target(*page, window);
+            ClickAt(window, point);
+            EXPECT_EQ(list.GetEdit(), nullptr);
+            c.check(*page);
+            if (list.GetItemCount() == 54) {
+                EXPECT_EQ(list.GetItemText(53, 2), L"typed");
+            }
+            page->EndDialog(IDCANCEL);
+        });
+        EXPECT_TRUE(boxes.empty());
+    }
+}
+
+// The new row is the last; it is scrolled into view, fully below the header.
+TEST_F(PageCommands, AddShowsTheNewRow)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        UpdateWindow(page->hwnd());
+        for (int added = 1; added <= 2; ++added) {
+            Press(*page, kIdAdd);
+            const int row = 51 + added;
+            const int top = static_cast<int>(list.Send(LVM_GETTOPINDEX));
+            const int perPage = static_cast<int>(list.Send(LVM_GETCOUNTPERPAGE));
+            EXPECT_LE(top, row) << added;
+            EXPECT_LT(row, top + perPage) << added;
+            RECT cell{}, client{}, header{};
+            list.GetSubItemRect(row, 1, LVIR_BOUNDS, cell);
+            GetClientRect(list.hwnd(), &client);
+            GetWindowRect(reinterpret_cast<HWND>(list.Send(LVM_GETHEADER)), &header);
+            EXPECT_GE(cell.top, header.bottom - header.top) << added;
+            EXPECT_LE(cell.bottom, client.bottom) << added;
+        }
+        EXPECT_EQ(list.GetCurSel(), -1);
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// Choosing a type keeps the page the active window: its title stays active.
+TEST_F(PageCommands, TheTypeChoiceLeavesThePageActive)
+{
+    dist.WriteSettings("assos_video=brtv1=one\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        SetForegroundWindow(page->hwnd());
+        PumpPending();
+        ASSERT_EQ(GetActiveWindow(), page->hwnd());
+        ClickAt(page->m_list.hwnd(), CellCenter(*page, 52, 3));
+        ASSERT_NE(page->m_list.GetCombo(), nullptr);
+        EXPECT_EQ(GetActiveWindow(), page->hwnd());
+        EXPECT_EQ(GetFocus(), page->m_list.GetCombo()->hwnd());
+        page->EndDialog(IDCANCEL);
+    });
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -264,7 +265,8 @@ std::vector<std::wstring> TestExtensions()
 {
     CMAssosPage catalogue({}, Win32Registry(), L"C:\\unused\\");
     std::vector<std::wstring> extensions = catalogue.m_formats.Extensions;
-    for (const wchar_t* own : {L"brtv1", L"brtv2", L"brta1", L"brta2", L"brta3", L"brtf1", L"brtd1", L"brtp1", L"brtv123"})
+    for (const wchar_t* own : {L"brtv1", L"brtv2", L"brta1", L"brta2", L"brta3", L"brtf1", L"brtd1", L"brtp1", L"brtv123",
+                                 L"brtq1", L"brtq2", L"brtq3", L"brtq4", L"brtq5", L"brtq6"})
         extensions.push_back(own);
     return extensions;
 }
@@ -332,6 +334,51 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
         PumpPending();
     }
     return true;
+}
+
+void ClickAt(HWND window, POINT client)
+{
+    POINT screen = client;
+    ClientToScreen(window, &screen);
+    // A second press near the last one and soon after it would be a double click.
+    static POINT lastPoint{-100, -100};
+    static ULONGLONG lastTime = 0;
+    const ULONGLONG since = GetTickCount64() - lastTime;
+    if (std::abs(screen.x - lastPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+        std::abs(screen.y - lastPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) && since <= GetDoubleClickTime())
+        PumpUntil([] { return false; }, static_cast<DWORD>(GetDoubleClickTime() - since + 50));
+    const int cx = GetSystemMetrics(SM_CXSCREEN) - 1;
+    const int cy = GetSystemMetrics(SM_CYSCREEN) - 1;
+    INPUT input[3]{};
+    for (INPUT& in : input) {
+        in.type = INPUT_MOUSE;
+        in.mi.dx = screen.x * 65535 / cx;
+        in.mi.dy = screen.y * 65535 / cy;
+    }
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE;
+    input[2].mi.dwFlags = MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE;
+    SendInput(3, input, sizeof(INPUT));
+    lastPoint = screen;
+    lastTime = GetTickCount64();
+    PumpUntil([] { return false; }, 100);
+}
+
+POINT CellCenter(brellin::CMAssosPage& page, int row, int column)
+{
+    page.m_list.Send(LVM_ENSUREVISIBLE, row, FALSE);
+    UpdateWindow(page.m_list.hwnd());
+    RECT cell{};
+    page.m_list.GetSubItemRect(row, column, LVIR_BOUNDS, cell);
+    return {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+}
+
+POINT ControlCenter(brellin::CMAssosPage& page, int id)
+{
+    HWND control = GetDlgItem(page.hwnd(), id);
+    RECT rc{};
+    GetClientRect(control, &rc);
+    return {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
 void PostKey(HWND target, UINT vk)

@@ -109,6 +109,12 @@ void PumpPending();
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
 // A key press as the keyboard would queue it for the window.
 void PostKey(HWND target, UINT vk);
+// A real left click (SendInput) at a client point of the window, with the
+// input it causes dispatched.
+void ClickAt(HWND window, POINT client);
+// Client points of the list's cell (row scrolled into view) and of a page control.
+POINT CellCenter(brellin::CMAssosPage& page, int row, int column);
+POINT ControlCenter(brellin::CMAssosPage& page, int id);
 // A button click, as the user's.
 void Press(brellin::CMAssosPage& page, int id);
 // Pixel of the list's cell (row, column), a few pixels inside its left edge,

@@ -277,4 +277,64 @@ TEST_F(PageStart, TextsAndTemplateOfEachLanguage)
     }
 }
 
+// Formats associated from rows that are gone come back as ticked user rows,
+// and unticking one gives the format back.
+TEST_F(PageStart, ProgramKeysWithoutARowAreListedAndCanBeGivenBack)
+{
+    const std::wstring player = L"\"C:\\P\\mplayer.exe\"";
+    struct Key {
+        const wchar_t* name;
+        const wchar_t* description; // null: no default value
+        std::wstring command;       // empty: none
+    } const keys[] = {
+        {L"mplayer.brtq1", L"Quux list", player + L" -playlist \"%1\""},
+        {L"mplayer.BRTQ2", L"Flashy", L"\"C:\\P\\brellin.exe\" --Open FlashPlayer \"%1\""},
+        {L"mplayer.brtq3", L"Shown by MPC", L"\"C:\\P\\tools\\mplayerc.exe\" \"%1\""},
+        {L"mplayer.brtq4", L"Plain", L""},
+        {L"mplayer.brtq5", nullptr, player + L" \"%1\""}, // no default value: not associated
+        {L"mplayer.BRTQ6", L"named by a settings row", player + L" \"%1\""},
+        {L"mplayer.AVI", L"named by a built-in row", player + L" \"%1\""},
+        {L"mplayer.brtq1234", L"too long for a user row", player + L" \"%1\""},
+    };
+    for (const Key& k : keys) {
+        if (k.description)
+            WriteText(HKEY_CLASSES_ROOT, k.name, L"", k.description);
+        if (!k.command.empty())
+            WriteText(HKEY_CLASSES_ROOT, std::wstring(k.name) + L"\\shell\\open\\command", L"", k.command);
+    }
+    WriteText(HKEY_CLASSES_ROOT, L".brtq1", L"", L"mplayer.brtq1");
+    WriteText(HKEY_CLASSES_ROOT, L".brtq1", L"mplayer backup", L"OldList");
+    dist.AddPlayer();
+    dist.WriteSettings("assos_audio=brtq6=mine\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        ASSERT_EQ(list.GetItemCount(), 52 + 1 + 4);
+        EXPECT_EQ(list.GetItemText(52, 1), L"brtq6");
+        struct Row {
+            const wchar_t *extension, *description;
+            int typeIndex;
+        } const rows[] = {
+            {L"brtq1", L"Quux list", 2}, {L"BRTQ2", L"Flashy", 3}, {L"brtq3", L"Shown by MPC", 4}, {L"brtq4", L"Plain", 0},
+        };
+        int row = 53;
+        for (const Row& r : rows) {
+            EXPECT_EQ(list.GetItemText(row, 1), r.extension) << row;
+            EXPECT_EQ(list.GetItemText(row, 2), r.description) << row;
+            EXPECT_EQ(list.GetItemText(row, 3), page->m_typeNames[r.typeIndex]) << row;
+            EXPECT_EQ(list.GetCheckbox(row, 0), 1) << row;
+            ++row;
+        }
+        list.SetCheckbox(53, 0, 0);
+        Press(*page, kIdAssociate);
+        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".brtq1"), L"OldList");
+        EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, L".brtq1", L"mplayer backup"));
+        EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.brtq1"));
+        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".brtq4"), L"mplayer.brtq4");
+        page->EndDialog(IDCANCEL);
+    });
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"mplayer.brtq1234");
+    EXPECT_TRUE(boxes.empty());
+}
+
 } // namespace
