@@ -7,6 +7,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <utility>
 
 CXListCtrl::CXListCtrl()
 {
@@ -348,8 +349,34 @@ bool CXListCtrl::OnReflectedMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result
         result = OnCustomDraw(*reinterpret_cast<NMLVCUSTOMDRAW*>(lp));
         return true;
     }
+    // A row's selection shows in every pixel of the row, while the list view
+    // (Wine's) invalidates a row from its label margin on: the rest of the row
+    // would keep the old colours.
+    if (header->code == static_cast<UINT>(LVN_ITEMCHANGED)) {
+        const auto& change = *reinterpret_cast<NMLISTVIEW*>(lp);
+        if ((change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED))
+            InvalidateRow(change.iItem);
+    }
     // NM_CLICK and LVN_COLUMNCLICK change nothing here; the parent sees them.
     return false;
+}
+
+void CXListCtrl::EnsureVisibleLater(int nItem)
+{
+    if (m_nShowLater < 0 && hwnd())
+        Post(kEnsureVisibleLater);
+    m_nShowLater = nItem;
+}
+
+void CXListCtrl::InvalidateRow(int nItem)
+{
+    RECT rc{LVIR_BOUNDS, 0, 0, 0};
+    if (m_nBatchDepth > 0 || nItem < 0 || !Send(LVM_GETITEMRECT, nItem, reinterpret_cast<LPARAM>(&rc)))
+        return;
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    rc.left = std::min(rc.left, client.left);
+    InvalidateRect(hwnd(), &rc, TRUE);
 }
 
 LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
@@ -400,6 +427,13 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case WM_KEYDOWN:
         OnKeyDown();
         return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: {
+        // The selected row changes colours with the focus.
+        const LRESULT result = Default();
+        InvalidateRow(GetCurSel());
+        return result;
+    }
     case WM_TIMER:
         OnTimer(wp);
         return Default();
@@ -416,6 +450,12 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case kFreeRetiredEditors:
         FreeRetiredEditors();
         return 0;
+    case kEnsureVisibleLater: {
+        const int row = std::exchange(m_nShowLater, -1);
+        if (row >= 0 && row < GetItemCount())
+            Send(LVM_ENSUREVISIBLE, row, FALSE);
+        return 0;
+    }
     }
     if (msg == WM_XCOMBOLIST_VK_ESCAPE)
         return OnComboEscape();

@@ -79,6 +79,11 @@ public:
     int GetColumns() const;
     BOOL GetSubItemRect(int nItem, int nSubItem, int nArea, RECT& rect) const;
     void UpdateSubItem(int nItem, int nSubItem);
+    // The whole row, to the list's left edge, is painted again (later).
+    void InvalidateRow(int nItem);
+    // Scrolls the row fully into view once the messages already queued have
+    // been handled: many rows appended at once scroll once, to the last.
+    void EnsureVisibleLater(int nItem);
     void SubclassHeaderControl();
 
     // --- Editors --------------------------------------------------------------
@@ -139,6 +144,8 @@ private:
     void Retire(std::unique_ptr<CXCombo> combo);
     void FreeRetiredEditors();
     static constexpr UINT kFreeRetiredEditors = WM_APP + 0x358;
+    static constexpr UINT kEnsureVisibleLater = WM_APP + 0x359;
+    int m_nShowLater = -1; // the row EnsureVisibleLater waits to show
 
     // Painting.
     LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw);

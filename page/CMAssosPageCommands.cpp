@@ -23,7 +23,7 @@ void CMAssosPage::OnAdd()
     m_list.SetEdit(row, 2);
     m_list.SetComboBox(row, 3, TRUE, &m_typeNames, kTypeListHeight, 0, FALSE);
     // Below the visible rows the new one would seem not to have come at all.
-    m_list.Send(LVM_ENSUREVISIBLE, row, FALSE);
+    m_list.EnsureVisibleLater(row);
 }
 
 void CMAssosPage::OnDelete()

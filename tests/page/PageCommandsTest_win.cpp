@@ -3,6 +3,7 @@
 
 #include "listctrl/XCombo.h"
 #include "listctrl/XEdit.h"
+#include "win/Handles.h"
 
 #include <functional>
 
@@ -288,6 +289,7 @@ TEST_F(PageCommands, AddShowsTheNewRow)
         UpdateWindow(page->hwnd());
         for (int added = 1; added <= 2; ++added) {
             Press(*page, kIdAdd);
+            PumpPending();
             const int row = 51 + added;
             const int top = static_cast<int>(list.Send(LVM_GETTOPINDEX));
             const int perPage = static_cast<int>(list.Send(LVM_GETCOUNTPERPAGE));
@@ -318,6 +320,36 @@ TEST_F(PageCommands, TheTypeChoiceLeavesThePageActive)
         ASSERT_NE(page->m_list.GetCombo(), nullptr);
         EXPECT_EQ(GetActiveWindow(), page->hwnd());
         EXPECT_EQ(GetFocus(), page->m_list.GetCombo()->hwnd());
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// The colours of a selected row, with and without the focus, go with the
+// selection, to the list's left edge.
+TEST_F(PageCommands, ASelectionLeavesNoColourBehind)
+{
+    dist.WriteSettings("assos_video=brtv1=one,brtv2=two\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        const auto leftEdge = [&](int row) {
+            UpdateWindow(list.hwnd());
+            RECT cell{};
+            list.GetSubItemRect(row, 0, LVIR_BOUNDS, cell);
+            win::WindowDC dc(list.hwnd());
+            return std::vector<COLORREF>{GetPixel(dc.get(), 0, (cell.top + cell.bottom) / 2),
+                                         GetPixel(dc.get(), 1, (cell.top + cell.bottom) / 2)};
+        };
+        const COLORREF window = GetSysColor(COLOR_WINDOW);
+        ClickAt(list.hwnd(), CellCenter(*page, 52, 3)); // selects, the Type choice takes the focus
+        ClickAt(list.hwnd(), CellCenter(*page, 53, 2)); // another row, its edit box takes the focus
+        ASSERT_NE(list.GetEdit(), nullptr);
+        EXPECT_EQ(leftEdge(52), (std::vector<COLORREF>{window, window}));
+        ClickAt(list.hwnd(), CellCenter(*page, 47, 2)); // a built-in row, the list keeps the focus
+        ASSERT_EQ(list.GetCurSel(), 47);
+        EXPECT_EQ(leftEdge(53), (std::vector<COLORREF>{window, window}));
+        const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+        EXPECT_EQ(leftEdge(47), (std::vector<COLORREF>{highlight, highlight}));
         page->EndDialog(IDCANCEL);
     });
 }
