@@ -71,13 +71,13 @@ void CXListCtrl::OnLButtonDown(POINT pt)
         }
     }
     // A click beside the rows cancels an open drop-down, even when its loss of
-    // focus to this click asked for a commit just before.
+    // focus to this click (in the default processing) asks for a commit.
+    Default();
     if (m_pCombo) {
         KillTimer(hwnd(), kCommitComboTimer);
         m_bComboCommitPending = false;
         OnComboEscape();
     }
-    Default();
 }
 
 void CXListCtrl::OnRButtonDown(POINT pt)
