@@ -66,6 +66,23 @@ void AssociateAndUndoAll(benchmark::State& state)
 }
 BENCHMARK(AssociateAndUndoAll)->Unit(benchmark::kMicrosecond);
 
+// The same for a standard user in user scope, on the model of Windows' merged
+// classes: the per-user keys, and a look at the machine-wide ones per unticked row.
+void AssociateAndUndoAllPerUser(benchmark::State& state)
+{
+    Walk walk;
+    walk.settings.m_scope = AssocScope::User;
+    MemoryRegistry store;
+    store.SetElevated(false);
+    for (auto _ : state) {
+        walk.Run(store, walk.ticked);
+        walk.Run(store, walk.unticked);
+    }
+    state.SetItemsProcessed(state.iterations() * 2 * walk.catalogue.m_builtinCount);
+    ReportPeakMemory(state);
+}
+BENCHMARK(AssociateAndUndoAllPerUser)->Unit(benchmark::kMicrosecond);
+
 void AssociateAllAgain(benchmark::State& state)
 {
     Walk walk;
