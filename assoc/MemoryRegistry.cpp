@@ -204,6 +204,18 @@ RegKey MemoryRegistry::AddHandle(Handle handle)
     return id;
 }
 
+RegKey MemoryRegistry::AddMergedHandle(Sides sides, bool classesRoot, bool canRead, bool canWrite)
+{
+    Handle h;
+    h.merged = true;
+    h.classesRoot = classesRoot;
+    h.node = std::move(sides.user);
+    h.machine = std::move(sides.machine);
+    h.canRead = canRead;
+    h.canWrite = canWrite;
+    return AddHandle(std::move(h));
+}
+
 RegKey MemoryRegistry::AddHandle(std::shared_ptr<Node> node, bool canRead, bool canWrite)
 {
     Handle h;
@@ -250,14 +262,7 @@ long MemoryRegistry::OpenMerged(const std::wstring& subKey, RegAccess access, Re
     const bool write = access != RegAccess::Read;
     if (write && !parts.empty() && Refused(*sides.Key()))
         return kRegAccessDenied;
-    Handle h;
-    h.merged = true;
-    h.classesRoot = parts.empty();
-    h.node = std::move(sides.user);
-    h.machine = std::move(sides.machine);
-    h.canRead = access == RegAccess::Read;
-    h.canWrite = write;
-    *key = AddHandle(std::move(h));
+    *key = AddMergedHandle(std::move(sides), parts.empty(), access == RegAccess::Read, write);
     return kRegOk;
 }
 
@@ -306,13 +311,7 @@ long MemoryRegistry::CreateMerged(const std::wstring& subKey, RegKey* key)
     // RegCreateKeyW asks for all access.
     if (!parts.empty() && Refused(*sides.Key()))
         return kRegAccessDenied;
-    Handle h;
-    h.merged = true;
-    h.classesRoot = parts.empty();
-    h.node = std::move(sides.user);
-    h.machine = std::move(sides.machine);
-    h.canRead = h.canWrite = true;
-    *key = AddHandle(std::move(h));
+    *key = AddMergedHandle(std::move(sides), parts.empty(), true, true);
     return kRegOk;
 }
 

@@ -71,6 +71,7 @@ private:
     Sides ClassesRootSides() const;
     RegKey AddHandle(Handle handle);
     RegKey AddHandle(std::shared_ptr<Node> node, bool canRead, bool canWrite);
+    RegKey AddMergedHandle(Sides sides, bool classesRoot, bool canRead, bool canWrite);
     std::shared_ptr<Node> Root(RegRoot root) const;
     bool Refused(const Node& node) const; // a change a standard user may not make
     long OpenMerged(const std::wstring& subKey, RegAccess access, RegKey* key);
