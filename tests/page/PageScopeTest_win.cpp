@@ -3,6 +3,7 @@
 // registry refuses is reported and the user's own choice stays.
 #include "PageFixture_win.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/Strings.h"
@@ -166,13 +167,15 @@ TEST_F(PageScope, ARefusedWriteIsReportedAndTheUserChoiceStays)
     WriteText(HKEY_CURRENT_USER, ExplorerKeyOf(L"mkv") + L"\\UserChoice", L"ProgId", L"brellintest.chosen");
 
     auto page = MakePage();
+    const auto& extensions = page->m_formats.Extensions;
+    const int mkv = static_cast<int>(std::find(extensions.begin(), extensions.end(), L"mkv") - extensions.begin());
+    ASSERT_LT(mkv, static_cast<int>(extensions.size()));
     RunPage(*page, [&] {
         page->m_list.SetCheckbox(kAvi, 0, 1);
-        page->m_list.SetCheckbox(5, 0, 1); // mkv, which succeeds
+        page->m_list.SetCheckbox(mkv, 0, 1); // which succeeds
         Press(*page, kIdAssociate);
         page->EndDialog(IDCANCEL);
     });
-    ASSERT_EQ(page->m_formats.Extensions[5], L"mkv");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, L"brellin");
     EXPECT_EQ(boxes[0].text, page->m_textReportFailed + L"\r\n.avi\r\n\r\n" + SystemText(ERROR_CHILD_MUST_BE_VOLATILE));
