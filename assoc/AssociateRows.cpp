@@ -2,6 +2,7 @@
 
 #include "assoc/MemoryRegistry.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace brellin {
@@ -98,10 +99,11 @@ std::wstring ChooseIconLibrary(const FileSystem& fs, int iconSetIndex, const std
     return fs.Exists(chosen) ? chosen : defaultIconLibrary;
 }
 
-void AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
-                   const FormatTable& formats, const PageTexts& texts, int builtinCount,
-                   const std::vector<ListRowValues>& rows)
+AssociateReport AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                              const FormatTable& formats, const PageTexts& texts, int builtinCount,
+                              const std::vector<ListRowValues>& rows)
 {
+    AssociateReport report;
     std::vector<RowPlan> plans;
     plans.reserve(rows.size());
     // Rows that name one extension (as the registry compares names) must not
@@ -121,19 +123,66 @@ void AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettin
         const RowPlan& plan = plans[i];
         if (plan.skip || actingRow.at(FoldedExtension(plan.extension)) != i)
             continue;
+        RowOutcome outcome;
         switch (plan.kind) {
         case RowKind::Flash:
         case RowKind::DirectShow:
             RegisterSpecialFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
-                                  plan.ticked, plan.kind == RowKind::Flash);
+                                  plan.ticked, plan.kind == RowKind::Flash, &outcome);
             break;
         case RowKind::Media:
         case RowKind::Playlist:
             RegisterMediaFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
-                                plan.kind == RowKind::Playlist, plan.ticked);
+                                plan.kind == RowKind::Playlist, plan.ticked, &outcome);
             break;
         }
+        if (outcome.failed) {
+            if (report.failed.empty())
+                report.firstError = outcome.error;
+            report.failed.push_back(plan.extension);
+        }
+        if (outcome.machineWide)
+            report.machineWide.push_back(plan.extension);
     }
+    return report;
+}
+
+namespace {
+std::wstring ListOf(const std::vector<std::wstring>& extensions, const PageTexts& texts)
+{
+    std::wstring out;
+    const size_t shown = std::min(extensions.size(), kReportedExtensions);
+    for (size_t i = 0; i < shown; ++i)
+        out += (i ? L", ." : L".") + extensions[i];
+    if (extensions.size() > shown) {
+        std::wstring more = texts.m_textReportMore;
+        const size_t at = more.find(L"%d");
+        const std::wstring count = std::to_wstring(extensions.size() - shown);
+        if (at == std::wstring::npos)
+            more += L" " + count;
+        else
+            more.replace(at, 2, count);
+        out += L" " + more;
+    }
+    return out;
+}
+} // namespace
+
+std::wstring AssociateReportText(const AssociateReport& report, const PageTexts& texts,
+                                 const std::wstring& systemErrorText)
+{
+    std::wstring text;
+    if (!report.failed.empty()) {
+        text = texts.m_textReportFailed + L"\r\n" + ListOf(report.failed, texts);
+        if (!systemErrorText.empty())
+            text += L"\r\n\r\n" + systemErrorText;
+    }
+    if (!report.machineWide.empty()) {
+        if (!text.empty())
+            text += L"\r\n\r\n";
+        text += texts.m_textReportMachineWide + L"\r\n" + ListOf(report.machineWide, texts);
+    }
+    return text;
 }
 
 } // namespace brellin

@@ -5,8 +5,9 @@
 //   m_iconLibrary = ChooseIconLibrary(fs, m_iconSetCombo.GetCurSel(), m_programDir,
 //                                     m_iconSetName, m_defaultIconLibrary);
 //   { lock the list; rows = one ListRowValues per list row;
-//     AssociateRows(store, fs, settings, m_formats, texts, m_builtinCount, rows); }
+//     report = AssociateRows(store, fs, settings, m_formats, texts, m_builtinCount, rows); }
 //   RefreshShellIcons();                                  // ShellRefresh_win.h
+//   if (report.AnythingToSay()) message box of AssociateReportText(report, texts, system text of report.firstError)
 #include <string>
 #include <vector>
 
@@ -60,10 +61,27 @@ RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinC
 std::wstring ChooseIconLibrary(const FileSystem& fs, int iconSetIndex, const std::wstring& programDir,
                                const std::wstring& iconSetName, const std::wstring& defaultIconLibrary);
 
+// What the walk has to tell the user: the extensions whose association failed
+// or was refused in part, the registry's error for the first of them, and the
+// formats that stay associated for all users (user scope), each in list order.
+struct AssociateReport {
+    std::vector<std::wstring> failed;
+    long firstError = kRegOk;
+    std::vector<std::wstring> machineWide;
+    bool AnythingToSay() const { return !failed.empty() || !machineWide.empty(); }
+};
+
 // Registers or un-registers every row in list order; failures of one row do
 // not stop the walk.
-void AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
-                   const FormatTable& formats, const PageTexts& texts, int builtinCount,
-                   const std::vector<ListRowValues>& rows);
+AssociateReport AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                              const FormatTable& formats, const PageTexts& texts, int builtinCount,
+                              const std::vector<ListRowValues>& rows);
+
+// The report's message: the failed extensions (the first kReportedExtensions,
+// then how many more) with the system's text for the error, then the formats
+// that only an administrator can change.
+inline constexpr size_t kReportedExtensions = 20;
+std::wstring AssociateReportText(const AssociateReport& report, const PageTexts& texts,
+                                 const std::wstring& systemErrorText);
 
 } // namespace brellin

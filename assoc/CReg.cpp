@@ -4,15 +4,41 @@
 
 namespace brellin {
 
+bool CReg::Note(long result)
+{
+    if (result != kRegOk && result != kRegNotFound && m_firstRefusal == kRegOk)
+        m_firstRefusal = result;
+    return result == kRegOk;
+}
+
+bool CReg::NoteDelete(long result, RegRoot root, const std::wstring& keyPath)
+{
+    // A key that other software still uses below it stays, as it should.
+    if (result == kRegAccessDenied) {
+        StoreKey key(m_store);
+        std::wstring child;
+        if (m_store.OpenKey(root, keyPath, RegAccess::Read, key.put()) == kRegOk &&
+            m_store.EnumKey(key.get(), 0, &child) == kRegOk)
+            return false;
+    }
+    return Note(result);
+}
+
 bool CReg::OpenForWrite(RegRoot root, const std::wstring& subKey, StoreKey& key)
 {
-    if (m_store.OpenKey(root, subKey, RegAccess::Write, key.put()) == kRegOk)
+    const long opened = m_store.OpenKey(root, subKey, RegAccess::Write, key.put());
+    if (opened == kRegOk)
         return true;
     StoreKey created(m_store);
-    if (m_store.CreateKey(root, subKey, created.put()) != kRegOk)
+    const long rc = m_store.CreateKey(root, subKey, created.put());
+    if (rc != kRegOk) {
+        // Creating an existing key the registry would not open for writing says
+        // nothing new; the refusal to open it is the answer.
+        Note(opened == kRegNotFound ? rc : opened);
         return false;
+    }
     created.reset();
-    return m_store.OpenKey(root, subKey, RegAccess::Write, key.put()) == kRegOk;
+    return Note(m_store.OpenKey(root, subKey, RegAccess::Write, key.put()));
 }
 
 bool CReg::SetValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName, std::uint32_t type,
@@ -21,13 +47,14 @@ bool CReg::SetValue(RegRoot root, const std::wstring& subKey, const std::wstring
     StoreKey key(m_store);
     if (!OpenForWrite(root, subKey, key))
         return false;
-    return m_store.SetValue(key.get(), valueName, type, data, size) == kRegOk;
+    return Note(m_store.SetValue(key.get(), valueName, type, data, size));
 }
 
 bool CReg::SetString(const std::wstring& subKey, const std::wstring& valueName, const std::wstring& text)
 {
     const std::vector<std::uint8_t> bytes = TextToRegBytes(text);
-    return SetValue(RegRoot::ClassesRoot, subKey, valueName, kRegSz, bytes.data(), RegTextByteCount(bytes));
+    return SetValue(m_classes.root, m_classes.PathOf(subKey), valueName, kRegSz, bytes.data(),
+                    RegTextByteCount(bytes));
 }
 
 bool CReg::SetUserEmptyValue(const std::wstring& subKey, const std::wstring& valueName)
@@ -40,15 +67,15 @@ bool CReg::QueryString(const std::wstring& subKey, const std::wstring& valueName
     m_data.clear();
     m_size = 0;
     StoreKey key(m_store);
-    m_readResult = m_store.OpenKey(RegRoot::ClassesRoot, subKey, RegAccess::Read, key.put());
+    m_readResult = m_store.OpenKey(m_classes.root, m_classes.PathOf(subKey), RegAccess::Read, key.put());
     if (m_readResult != kRegOk)
-        return false;
+        return Note(m_readResult);
     // Ask the size, then read; the value may grow in between, so ask again then.
     for (int attempt = 0; attempt < 4; ++attempt) {
         std::uint32_t size = 0;
         m_readResult = m_store.QueryValue(key.get(), valueName, &m_type, nullptr, &size);
         if (m_readResult != kRegOk)
-            return false;
+            return Note(m_readResult);
         std::vector<std::uint8_t> data(size + 2u, 0);
         std::uint32_t got = size;
         m_readResult = m_store.QueryValue(key.get(), valueName, &m_type, data.data(), &got);
@@ -59,9 +86,9 @@ bool CReg::QueryString(const std::wstring& subKey, const std::wstring& valueName
             return true;
         }
         if (m_readResult != kRegMoreData)
-            return false;
+            return Note(m_readResult);
     }
-    return false;
+    return Note(m_readResult);
 }
 
 bool CReg::SetValueAsRead(const std::wstring& subKey, const std::wstring& valueName)
@@ -71,23 +98,46 @@ bool CReg::SetValueAsRead(const std::wstring& subKey, const std::wstring& valueN
     std::vector<std::uint8_t> bytes(m_data.begin(), m_data.begin() + m_size);
     bytes.push_back(0xFF);
     bytes.push_back(0xFF);
-    return SetValue(RegRoot::ClassesRoot, subKey, valueName, m_type, bytes.data(), m_size);
+    return SetValue(m_classes.root, m_classes.PathOf(subKey), valueName, m_type, bytes.data(), m_size);
 }
 
 bool CReg::DeleteValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName)
 {
     StoreKey key(m_store);
-    if (m_store.OpenKey(root, subKey, RegAccess::Write, key.put()) != kRegOk)
+    if (!Note(m_store.OpenKey(root, subKey, RegAccess::Write, key.put())))
         return false;
-    return m_store.DeleteValue(key.get(), valueName) == kRegOk;
+    return Note(m_store.DeleteValue(key.get(), valueName));
 }
 
 bool CReg::DeleteKey(RegRoot root, const std::wstring& subKey, const std::wstring& name)
 {
     StoreKey key(m_store);
-    if (m_store.OpenKey(root, subKey, RegAccess::Write, key.put()) != kRegOk)
+    if (!Note(m_store.OpenKey(root, subKey, RegAccess::Write, key.put())))
         return false;
-    return m_store.DeleteKey(key.get(), name) == kRegOk;
+    const long rc = m_store.DeleteKey(key.get(), name);
+    if (rc == kRegOk)
+        return true;
+    return NoteDelete(rc, root, subKey.empty() ? name : subKey + L"\\" + name);
+}
+
+bool CReg::DeleteClassValue(const std::wstring& subKey, const std::wstring& valueName)
+{
+    return DeleteValue(m_classes.root, m_classes.PathOf(subKey), valueName);
+}
+
+bool CReg::DeleteClassKey(const std::wstring& subKey, const std::wstring& name)
+{
+    return DeleteKey(m_classes.root, m_classes.PathOf(subKey), name);
+}
+
+bool CReg::IsEmptyClassKey(const std::wstring& subKey)
+{
+    StoreKey key(m_store);
+    if (m_store.OpenKey(m_classes.root, m_classes.PathOf(subKey), RegAccess::Read, key.put()) != kRegOk)
+        return false;
+    std::wstring name;
+    return m_store.EnumKey(key.get(), 0, &name) == kRegNoMoreItems &&
+           m_store.EnumValue(key.get(), 0, &name) == kRegNoMoreItems;
 }
 
 std::wstring CReg::Text() const

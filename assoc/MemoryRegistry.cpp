@@ -87,6 +87,7 @@ struct MemoryRegistry::Node {
     std::wstring name;
     Node* parent = nullptr;
     bool deleted = false;
+    bool machine = false; // in HKEY_LOCAL_MACHINE
     std::unordered_map<std::wstring, std::shared_ptr<Node>, NameHash, std::equal_to<>> children; // by folded name
     std::vector<Value> values; // in the order of creation
     // Children in the order of their folded names, as they are enumerated;
@@ -146,23 +147,82 @@ void MarkDeleted(MemoryRegistry::Node& node)
 } // namespace
 
 MemoryRegistry::MemoryRegistry()
-    : m_classesRoot(std::make_shared<Node>()), m_currentUser(std::make_shared<Node>())
+    : m_localMachine(std::make_shared<Node>()), m_currentUser(std::make_shared<Node>())
 {
+    m_localMachine->machine = true;
+    const std::shared_ptr<Node> software = NewChild(m_localMachine, L"Software");
+    m_machineClasses = NewChild(software, L"Classes");
 }
 
 MemoryRegistry::~MemoryRegistry() = default;
 
 std::shared_ptr<MemoryRegistry::Node> MemoryRegistry::Root(RegRoot root) const
 {
-    return root == RegRoot::ClassesRoot ? m_classesRoot : m_currentUser;
+    return root == RegRoot::LocalMachine ? m_localMachine : m_currentUser;
+}
+
+std::shared_ptr<MemoryRegistry::Node> MemoryRegistry::NewChild(const std::shared_ptr<Node>& parent,
+                                                               std::wstring_view name)
+{
+    auto child = std::make_shared<Node>();
+    child->name = name;
+    child->parent = parent.get();
+    child->machine = parent->machine;
+    parent->AddChild(name, child);
+    ++m_generation;
+    return child;
+}
+
+bool MemoryRegistry::Refused(const Node& node) const
+{
+    return node.machine && !m_elevated;
+}
+
+MemoryRegistry::Sides MemoryRegistry::Sides::Child(std::wstring_view name) const
+{
+    return {user ? user->Child(name) : nullptr, machine ? machine->Child(name) : nullptr};
+}
+
+MemoryRegistry::Sides MemoryRegistry::ClassesRootSides() const
+{
+    std::shared_ptr<Node> software = m_currentUser->Child(L"Software");
+    return {software ? software->Child(L"Classes") : nullptr, m_machineClasses};
+}
+
+MemoryRegistry::Sides MemoryRegistry::SidesOf(const Handle& h) const
+{
+    if (h.classesRoot)
+        return ClassesRootSides();
+    return {h.node, h.machine};
+}
+
+RegKey MemoryRegistry::AddHandle(Handle handle)
+{
+    const RegKey id = m_nextHandle;
+    m_nextHandle += 4;
+    m_handles.emplace(id, std::move(handle));
+    return id;
+}
+
+RegKey MemoryRegistry::AddMergedHandle(Sides sides, bool classesRoot, bool canRead, bool canWrite)
+{
+    Handle h;
+    h.merged = true;
+    h.classesRoot = classesRoot;
+    h.node = std::move(sides.user);
+    h.machine = std::move(sides.machine);
+    h.canRead = canRead;
+    h.canWrite = canWrite;
+    return AddHandle(std::move(h));
 }
 
 RegKey MemoryRegistry::AddHandle(std::shared_ptr<Node> node, bool canRead, bool canWrite)
 {
-    const RegKey id = m_nextHandle;
-    m_nextHandle += 4;
-    m_handles.emplace(id, Handle{std::move(node), canRead, canWrite});
-    return id;
+    Handle h;
+    h.node = std::move(node);
+    h.canRead = canRead;
+    h.canWrite = canWrite;
+    return AddHandle(std::move(h));
 }
 
 MemoryRegistry::Node* MemoryRegistry::Find(RegKey key, Need need, long* error)
@@ -173,7 +233,8 @@ MemoryRegistry::Node* MemoryRegistry::Find(RegKey key, Need need, long* error)
         return nullptr;
     }
     const Handle& h = it->second;
-    if (h.node->deleted) {
+    Node* node = h.merged ? SidesOf(h).Key() : h.node.get();
+    if (!node || node->deleted) {
         *error = kRegKeyDeleted;
         return nullptr;
     }
@@ -182,12 +243,34 @@ MemoryRegistry::Node* MemoryRegistry::Find(RegKey key, Need need, long* error)
         return nullptr;
     }
     *error = kRegOk;
-    return h.node.get();
+    return node;
+}
+
+long MemoryRegistry::OpenMerged(const std::wstring& subKey, RegAccess access, RegKey* key)
+{
+    std::vector<std::wstring_view> parts;
+    if (!SplitPath(subKey, &parts))
+        return kRegBadPath;
+    Sides sides = ClassesRootSides();
+    for (const auto& part : parts) {
+        sides = sides.Child(part);
+        if (!sides.Key())
+            return kRegNotFound;
+    }
+    // HKEY_CLASSES_ROOT itself opens for anyone: what a write through it may
+    // change is decided key by key.
+    const bool write = access != RegAccess::Read;
+    if (write && !parts.empty() && Refused(*sides.Key()))
+        return kRegAccessDenied;
+    *key = AddMergedHandle(std::move(sides), parts.empty(), access == RegAccess::Read, write);
+    return kRegOk;
 }
 
 long MemoryRegistry::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key)
 {
     *key = 0;
+    if (root == RegRoot::ClassesRoot)
+        return OpenMerged(subKey, access, key);
     std::vector<std::wstring_view> parts;
     if (!SplitPath(subKey, &parts))
         return kRegBadPath;
@@ -197,25 +280,56 @@ long MemoryRegistry::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess
         if (!node)
             return kRegNotFound;
     }
-    *key = AddHandle(std::move(node), access == RegAccess::Read, access == RegAccess::Write);
+    if (access != RegAccess::Read && Refused(*node))
+        return kRegAccessDenied;
+    *key = AddHandle(std::move(node), access == RegAccess::Read, access != RegAccess::Read);
+    return kRegOk;
+}
+
+long MemoryRegistry::CreateMerged(const std::wstring& subKey, RegKey* key)
+{
+    std::vector<std::wstring_view> parts;
+    if (!SplitPath(subKey, &parts))
+        return kRegBadPath;
+    Sides sides = ClassesRootSides();
+    bool top = true;
+    for (const auto& part : parts) {
+        Sides child = sides.Child(part);
+        if (!child.Key()) {
+            // Below a per-user key the new key is per-user too; anything else is machine-wide.
+            if (!top && sides.user) {
+                child.user = NewChild(sides.user, part);
+            } else {
+                if (Refused(*sides.machine))
+                    return kRegAccessDenied;
+                child.machine = NewChild(sides.machine, part);
+            }
+        }
+        sides = std::move(child);
+        top = false;
+    }
+    // RegCreateKeyW asks for all access.
+    if (!parts.empty() && Refused(*sides.Key()))
+        return kRegAccessDenied;
+    *key = AddMergedHandle(std::move(sides), parts.empty(), true, true);
     return kRegOk;
 }
 
 long MemoryRegistry::CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key)
 {
     *key = 0;
+    if (root == RegRoot::ClassesRoot)
+        return CreateMerged(subKey, key);
     std::vector<std::wstring_view> parts;
     if (!SplitPath(subKey, &parts))
         return kRegBadPath;
     std::shared_ptr<Node> node = Root(root);
+    if (Refused(*node))
+        return kRegAccessDenied;
     for (const auto& part : parts) {
         std::shared_ptr<Node> child = node->Child(part);
-        if (!child) {
-            child = std::make_shared<Node>();
-            child->name = part;
-            child->parent = node.get();
-            node->AddChild(part, child);
-        }
+        if (!child)
+            child = NewChild(node, part);
         node = std::move(child);
     }
     // RegCreateKeyW asks for all access.
@@ -230,6 +344,8 @@ long MemoryRegistry::SetValue(RegKey key, const std::wstring& name, std::uint32_
     Node* node = Find(key, Need::Write, &error);
     if (!node)
         return error;
+    if (Refused(*node))
+        return kRegAccessDenied;
     const bool text = type == kRegSz || type == 2 /* REG_EXPAND_SZ */ || type == 7 /* REG_MULTI_SZ */;
     if (text && data && size >= 2) {
         // RegSetValueExW counts a terminator the caller left out when it follows the text.
@@ -279,6 +395,8 @@ long MemoryRegistry::DeleteValue(RegKey key, const std::wstring& name)
     Node* node = Find(key, Need::Write, &error);
     if (!node)
         return error;
+    if (Refused(*node))
+        return kRegAccessDenied;
     const auto it = std::find_if(node->values.begin(), node->values.end(),
                                  [&](const Node::Value& v) { return SameFolded(v.name, name); });
     if (it == node->values.end())
@@ -296,15 +414,29 @@ long MemoryRegistry::DeleteKey(RegKey key, const std::wstring& subKey)
     std::vector<std::wstring_view> parts;
     if (!SplitPath(subKey, &parts))
         return kRegBadPath;
-    for (const auto& part : parts) {
-        node = node->Child(part).get();
-        if (!node)
-            return kRegNotFound;
+    const Handle& h = m_handles.at(key);
+    if (h.merged) {
+        if (parts.empty() && h.classesRoot)
+            return kRegAccessDenied;
+        Sides sides = SidesOf(h);
+        for (const auto& part : parts) {
+            sides = sides.Child(part);
+            if (!sides.Key())
+                return kRegNotFound;
+        }
+        node = sides.Key();
+    } else {
+        for (const auto& part : parts) {
+            node = node->Child(part).get();
+            if (!node)
+                return kRegNotFound;
+        }
     }
-    if (!node->children.empty() || !node->parent)
+    if (!node->children.empty() || !node->parent || Refused(*node))
         return kRegAccessDenied;
     const std::shared_ptr<Node> keep = node->parent->TakeChild(node->name);
     MarkDeleted(*keep);
+    ++m_generation;
     return kRegOk;
 }
 
@@ -314,6 +446,33 @@ long MemoryRegistry::EnumKey(RegKey key, std::uint32_t index, std::wstring* name
     Node* node = Find(key, Need::Read, &error);
     if (!node)
         return error;
+    Handle& h = m_handles.at(key);
+    const Sides sides = h.merged ? SidesOf(h) : Sides{};
+    if (h.merged && sides.user && sides.machine && !sides.user->children.empty() &&
+        !sides.machine->children.empty()) {
+        if (h.namesGeneration != m_generation) {
+            std::vector<std::pair<std::wstring, std::wstring>> names; // folded, shown
+            for (const Node* side : {sides.user.get(), sides.machine.get()})
+                for (const auto& [folded, child] : side->children)
+                    names.emplace_back(folded, child->name);
+            std::sort(names.begin(), names.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            names.erase(std::unique(names.begin(), names.end(),
+                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+                        names.end());
+            h.mergedNames.clear();
+            for (auto& entry : names)
+                h.mergedNames.push_back(std::move(entry.second));
+            h.namesGeneration = m_generation;
+        }
+        if (index >= h.mergedNames.size())
+            return kRegNoMoreItems;
+        *name = h.mergedNames[index];
+        return kRegOk;
+    }
+    // One side only, or one side without subkeys: that side's keys.
+    if (h.merged && sides.user && sides.user->children.empty() && sides.machine)
+        node = sides.machine.get();
     const std::vector<Node*>& children = node->Enumerated();
     if (index >= children.size())
         return kRegNoMoreItems;

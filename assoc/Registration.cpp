@@ -48,8 +48,6 @@ std::wstring Quoted(const std::wstring& path)
 
 bool Associate(CReg& reg, const FormatKeys& keys, const std::wstring& description, const Handler& handler)
 {
-    reg.SetUserEmptyValue(keys.explorerKey + L"\\OpenWithProgids", keys.programKey);
-    reg.DeleteKey(RegRoot::CurrentUser, keys.explorerKey, L"UserChoice");
     reg.SetString(keys.programKey, L"", description);
     reg.SetString(keys.programKey + L"\\DefaultIcon", L"", handler.icon);
     if (!reg.SetString(keys.programKey + L"\\shell", L"", L"open"))
@@ -59,8 +57,8 @@ bool Associate(CReg& reg, const FormatKeys& keys, const std::wstring& descriptio
         reg.SetString(keys.programKey + L"\\shell\\play", L"", handler.playCaption);
         reg.SetString(keys.programKey + L"\\shell\\play\\command", L"", handler.command);
     } else if (handler.playVerb == Handler::PlayVerb::Removed) {
-        reg.DeleteKey(RegRoot::ClassesRoot, keys.programKey + L"\\shell\\play", L"command");
-        reg.DeleteKey(RegRoot::ClassesRoot, keys.programKey + L"\\shell", L"play");
+        reg.DeleteClassKey(keys.programKey + L"\\shell\\play", L"command");
+        reg.DeleteClassKey(keys.programKey + L"\\shell", L"play");
     }
     if (!reg.SetString(keys.programKey + L"\\shell\\open\\command", L"", handler.command))
         return false;
@@ -74,11 +72,19 @@ bool Associate(CReg& reg, const FormatKeys& keys, const std::wstring& descriptio
     } else if (!reg.FoundNothing()) {
         return false;
     }
-    return reg.SetString(keys.extensionKey, L"", keys.programKey);
+    if (!reg.SetString(keys.extensionKey, L"", keys.programKey))
+        return false;
+    // Only now does the format belong to the player; until then the user's
+    // own choice stays in force.
+    reg.SetUserEmptyValue(keys.explorerKey + L"\\OpenWithProgids", keys.programKey);
+    reg.DeleteKey(RegRoot::CurrentUser, keys.explorerKey, L"UserChoice");
+    return true;
 }
 
-void Unassociate(CReg& reg, const FormatKeys& keys)
+// Returns whether the extension key was changed.
+bool Unassociate(CReg& reg, const FormatKeys& keys)
 {
+    bool extensionChanged = false;
     // The previous handler comes back only over our own key or over nothing: a
     // handler that another program has set since then is the user's newer
     // choice and stays, and the backup of the older one goes. While the
@@ -95,20 +101,66 @@ void Unassociate(CReg& reg, const FormatKeys& keys)
     if (reg.QueryString(keys.extensionKey, kBackupValue)) {
         if (dropBackup || StartsWith(reg.Text(), kProgramPrefix) ||
             (restore && reg.SetValueAsRead(keys.extensionKey, L"")))
-            reg.DeleteValue(RegRoot::ClassesRoot, keys.extensionKey, kBackupValue);
+            extensionChanged |= reg.DeleteClassValue(keys.extensionKey, kBackupValue);
     }
     // With nothing to restore, the extension must not keep pointing at the key removed below.
     if (reg.QueryString(keys.extensionKey, L"") && reg.Text() == keys.programKey)
-        reg.DeleteValue(RegRoot::ClassesRoot, keys.extensionKey, L"");
+        extensionChanged |= reg.DeleteClassValue(keys.extensionKey, L"");
     reg.DeleteValue(RegRoot::CurrentUser, keys.explorerKey + L"\\OpenWithProgids", keys.programKey);
     const std::wstring& p = keys.programKey;
-    reg.DeleteKey(RegRoot::ClassesRoot, p + L"\\shell\\open", L"command");
-    reg.DeleteKey(RegRoot::ClassesRoot, p + L"\\shell", L"open");
-    reg.DeleteKey(RegRoot::ClassesRoot, p + L"\\shell\\play", L"command");
-    reg.DeleteKey(RegRoot::ClassesRoot, p + L"\\shell", L"play");
-    reg.DeleteKey(RegRoot::ClassesRoot, p, L"shell");
-    reg.DeleteKey(RegRoot::ClassesRoot, p, L"DefaultIcon");
-    reg.DeleteKey(RegRoot::ClassesRoot, L"", p);
+    reg.DeleteClassKey(p + L"\\shell\\open", L"command");
+    reg.DeleteClassKey(p + L"\\shell", L"open");
+    reg.DeleteClassKey(p + L"\\shell\\play", L"command");
+    reg.DeleteClassKey(p + L"\\shell", L"play");
+    reg.DeleteClassKey(p, L"shell");
+    reg.DeleteClassKey(p, L"DefaultIcon");
+    reg.DeleteClassKey(L"", p);
+    return extensionChanged;
+}
+
+// Whether HKEY_CLASSES_ROOT, as Windows merges it, shows the program key with a default.
+bool AssociatedInClassesRoot(RegistryStore& store, const FormatKeys& keys)
+{
+    return CReg(store).QueryString(keys.programKey, L"");
+}
+
+bool UserKeyExists(RegistryStore& store, const std::wstring& key)
+{
+    StoreKey k(store);
+    return store.OpenKey(RegRoot::CurrentUser, ClassRootOf(AssocScope::User).PathOf(key), RegAccess::Read,
+                         k.put()) == kRegOk;
+}
+
+void UnassociateForThisUser(RegistryStore& store, CReg& reg, const FormatKeys& keys, RowOutcome& outcome)
+{
+    // Associated for all users only: not ours to change from here.
+    if (!UserKeyExists(store, keys.programKey) && AssociatedInClassesRoot(store, keys)) {
+        outcome.machineWide = true;
+        return;
+    }
+    // An empty per-user extension key would hide the machine-wide one.
+    if (Unassociate(reg, keys) && reg.IsEmptyClassKey(keys.extensionKey))
+        reg.DeleteClassKey(L"", keys.extensionKey);
+    outcome.machineWide = AssociatedInClassesRoot(store, keys);
+}
+
+bool Register(RegistryStore& store, const AssocSettings& settings, const FormatKeys& keys,
+              const std::wstring& description, bool ticked, const Handler& handler, RowOutcome* outcome)
+{
+    CReg reg(store, ClassRootOf(settings.m_scope));
+    RowOutcome local;
+    bool result = true;
+    if (ticked)
+        result = Associate(reg, keys, description, handler);
+    else if (settings.m_scope == AssocScope::User)
+        UnassociateForThisUser(store, reg, keys, local);
+    else
+        Unassociate(reg, keys);
+    local.error = reg.FirstRefusal();
+    local.failed = !result || local.error != kRegOk;
+    if (outcome)
+        *outcome = local;
+    return result;
 }
 
 Handler MediaHandler(const FileSystem& fs, const AssocSettings& s, const std::wstring& extension,
@@ -166,28 +218,20 @@ Handler SpecialHandler(const FileSystem& fs, const AssocSettings& s, const std::
 
 bool RegisterMediaFormat(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                          const std::wstring& extension, const std::wstring& description,
-                         const std::wstring& iconCode, bool playlist, bool ticked)
+                         const std::wstring& iconCode, bool playlist, bool ticked, RowOutcome* outcome)
 {
-    CReg reg(store);
     const FormatKeys keys(extension);
-    if (!ticked) {
-        Unassociate(reg, keys);
-        return true;
-    }
-    return Associate(reg, keys, description, MediaHandler(fs, settings, extension, iconCode, playlist));
+    const Handler handler = ticked ? MediaHandler(fs, settings, extension, iconCode, playlist) : Handler{};
+    return Register(store, settings, keys, description, ticked, handler, outcome);
 }
 
 bool RegisterSpecialFormat(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                            const std::wstring& extension, const std::wstring& description,
-                           const std::wstring& iconCode, bool ticked, bool flash)
+                           const std::wstring& iconCode, bool ticked, bool flash, RowOutcome* outcome)
 {
-    CReg reg(store);
     const FormatKeys keys(extension);
-    if (!ticked) {
-        Unassociate(reg, keys);
-        return true;
-    }
-    return Associate(reg, keys, description, SpecialHandler(fs, settings, extension, iconCode, flash));
+    const Handler handler = ticked ? SpecialHandler(fs, settings, extension, iconCode, flash) : Handler{};
+    return Register(store, settings, keys, description, ticked, handler, outcome);
 }
 
 } // namespace brellin

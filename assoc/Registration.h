@@ -6,6 +6,7 @@
 //   RegisterMediaFormat(store, fs, s, L"avi", L"AVI clip", L"1", false, true);
 #include <string>
 
+#include "assoc/AssocScope.h"
 #include "assoc/RegistryStore.h"
 #include "base/Platform.h"
 
@@ -24,6 +25,17 @@ struct AssocSettings {
     std::wstring m_textUse;              // the localized words of the verb captions
     std::wstring m_textOpen;
     std::wstring m_textPlay;
+    AssocScope m_scope = AssocScope::Machine; // where the class keys go (AssocScope.h)
+};
+
+// What happened to one row beyond the result: a step the registry refused
+// (with the registry's error for the first), and, in user scope, a format
+// that stays associated for all users because only an administrator may
+// change that.
+struct RowOutcome {
+    bool failed = false;
+    long error = kRegOk;
+    bool machineWide = false;
 };
 
 // An ordinary format (video, audio, playlist). Ticked: the player becomes the
@@ -35,15 +47,22 @@ struct AssocSettings {
 // the program key (or nothing), a newer handler set by another program stays;
 // the backup goes once it is back or overtaken, and the program key goes;
 // always true.
+// The Explorer entries change (OpenWithProgids added, UserChoice deleted) only
+// once the extension names the program key, so a failed association keeps the
+// user's own choice. In user scope everything is per-user: the backup is the
+// per-user extension key's own default, a per-user extension key left empty by
+// un-associating goes (it would hide the machine-wide one), and a format
+// associated only machine-wide is left alone and flagged in the outcome.
 bool RegisterMediaFormat(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                          const std::wstring& extension, const std::wstring& description,
-                         const std::wstring& iconCode, bool playlist, bool ticked);
+                         const std::wstring& iconCode, bool playlist, bool ticked,
+                         RowOutcome* outcome = nullptr);
 
 // A Flash row (flash) or a DirectShow row: the handler is this program with
 // "--Open FlashPlayer" / "--Open MediaPlayer", or Media Player Classic for
 // DirectShow when m_dshowToMpc is set. Results as above.
 bool RegisterSpecialFormat(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                            const std::wstring& extension, const std::wstring& description,
-                           const std::wstring& iconCode, bool ticked, bool flash);
+                           const std::wstring& iconCode, bool ticked, bool flash, RowOutcome* outcome = nullptr);
 
 } // namespace brellin

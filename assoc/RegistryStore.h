@@ -13,9 +13,12 @@
 
 namespace brellin {
 
-enum class RegRoot { ClassesRoot, CurrentUser };
-// KEY_READ and KEY_WRITE: reading needs the one, setting and deleting values the other.
-enum class RegAccess { Read, Write };
+// LocalMachine is only opened to learn whether its classes may be changed
+// (AssocScope.h); everything else goes through the other two.
+enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
+// KEY_READ and KEY_WRITE: reading needs the one, setting and deleting values the
+// other. CreateAndSet is KEY_CREATE_SUB_KEY | KEY_SET_VALUE, the least a writer needs.
+enum class RegAccess { Read, Write, CreateAndSet };
 
 using RegKey = std::uintptr_t; // 0 means no key
 
@@ -31,6 +34,7 @@ constexpr long kRegBadPath = 161;       // ERROR_BAD_PATHNAME
 constexpr long kRegMoreData = 234;      // ERROR_MORE_DATA
 constexpr long kRegNoMoreItems = 259;   // ERROR_NO_MORE_ITEMS
 constexpr long kRegKeyDeleted = 1018;   // ERROR_KEY_DELETED
+constexpr long kRegChildMustBeVolatile = 1021; // ERROR_CHILD_MUST_BE_VOLATILE
 
 class RegistryStore {
 public:

@@ -9,15 +9,38 @@ namespace {
 
 HKEY ToHKey(RegKey key) { return reinterpret_cast<HKEY>(key); }
 RegKey FromHKey(HKEY key) { return reinterpret_cast<RegKey>(key); }
-HKEY RootKey(RegRoot root) { return root == RegRoot::ClassesRoot ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER; }
+HKEY RootKey(RegRoot root)
+{
+    switch (root) {
+    case RegRoot::ClassesRoot:
+        return HKEY_CLASSES_ROOT;
+    case RegRoot::LocalMachine:
+        return HKEY_LOCAL_MACHINE;
+    case RegRoot::CurrentUser:
+        break;
+    }
+    return HKEY_CURRENT_USER;
+}
+
+REGSAM MaskOf(RegAccess access)
+{
+    switch (access) {
+    case RegAccess::Read:
+        return KEY_READ;
+    case RegAccess::CreateAndSet:
+        return KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
+    case RegAccess::Write:
+        break;
+    }
+    return KEY_WRITE;
+}
 
 class Win32Store final : public RegistryStore {
 public:
     long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override
     {
         HKEY h = nullptr;
-        const LONG rc = RegOpenKeyExW(RootKey(root), subKey.c_str(), 0,
-                                      access == RegAccess::Read ? KEY_READ : KEY_WRITE, &h);
+        const LONG rc = RegOpenKeyExW(RootKey(root), subKey.c_str(), 0, MaskOf(access), &h);
         *key = rc == ERROR_SUCCESS ? FromHKey(h) : 0;
         return rc;
     }

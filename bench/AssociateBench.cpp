@@ -53,10 +53,12 @@ struct Walk {
     std::vector<ListRowValues> unticked;
 };
 
-void AssociateAndUndoAll(benchmark::State& state)
+void AssociateAndUndo(benchmark::State& state, AssocScope scope, bool elevated)
 {
     Walk walk;
+    walk.settings.m_scope = scope;
     MemoryRegistry store;
+    store.SetElevated(elevated);
     for (auto _ : state) {
         walk.Run(store, walk.ticked);
         walk.Run(store, walk.unticked);
@@ -64,7 +66,20 @@ void AssociateAndUndoAll(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 2 * walk.catalogue.m_builtinCount);
     ReportPeakMemory(state);
 }
+
+void AssociateAndUndoAll(benchmark::State& state)
+{
+    AssociateAndUndo(state, AssocScope::Machine, true);
+}
 BENCHMARK(AssociateAndUndoAll)->Unit(benchmark::kMicrosecond);
+
+// The same for a standard user in user scope, on the model of Windows' merged
+// classes: the per-user keys, and a look at the machine-wide ones per unticked row.
+void AssociateAndUndoAllPerUser(benchmark::State& state)
+{
+    AssociateAndUndo(state, AssocScope::User, false);
+}
+BENCHMARK(AssociateAndUndoAllPerUser)->Unit(benchmark::kMicrosecond);
 
 void AssociateAllAgain(benchmark::State& state)
 {

@@ -31,6 +31,9 @@ const BuiltinText kTexts[] = {
     {kTextColExtension, L"扩展名"},
     {kTextColDescription, L"文件说明"},
     {kTextColType, L"类型"},
+    {kTextReportFailed, L"以下格式未能更改:"},
+    {kTextReportMore, L"以及其他 %d 个"},
+    {kTextReportMachineWide, L"以下格式已为所有用户关联,只有管理员可以更改:"},
     {kCategoryAviSynth, L"AviSynth 脚本"},
 };
 

@@ -54,7 +54,9 @@ void CMAssosPage::LoadTexts(const AppModules& app)
 {
     if (app.m_languageModule)
         win::SetResourceModule(app.m_languageModule);
-    Catalogue catalogue = BuildCatalogue(ResourceTextSource(win::ResourceModule()));
+    const ResourceTextSource texts(win::ResourceModule());
+    Catalogue catalogue = BuildCatalogue(texts);
+    LoadReportTexts(texts, catalogue.m_texts);
     // The dialog templates lie in the program itself.
     if (app.m_savedResourceModule)
         win::SetResourceModule(app.m_savedResourceModule);
@@ -109,6 +111,9 @@ bool CMAssosPage::OnInitDialog()
     SetWindowTextW(hwnd(), m_textTitle.c_str());
 
     m_config.Load(m_programDir + L"pz.ini");
+    std::wstring scope;
+    m_config.GetValue(L"assos_scope", scope);
+    m_assocScope = DecideAssocScope(m_registry, scope);
     FillIconSets();
 
     m_list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "assoc/AssocScope.h"
 #include "assoc/AssociateRows.h"
 #include "assoc/Registration.h"
 #include "assoc/RegistryStore.h"
@@ -65,9 +66,12 @@ public:
     void OnNone();
     void OnVideo();
     void OnAssociate();
-    // OnAssociate without the shell's icon refresh: false, after the message,
-    // when there is no player.
+    // OnAssociate without the shell's icon refresh and the report: false,
+    // after the message, when there is no player. m_lastReport then tells
+    // what failed.
     bool WriteAssociations();
+    // The message box after the walk when anything failed; nothing otherwise.
+    void ShowAssociateReport();
 
     bool ProbeAssociation(const std::wstring& extension);
     void FillBuiltinRows();
@@ -96,6 +100,10 @@ public:
     int m_rightMenuPlay = 0;
     int m_dshowToMpc = 0;
     win::Window m_dshowToMpcButton;
+    // Where Associate writes the class keys: pz.ini's "assos_scope", decided
+    // when the window opens.
+    AssocScope m_assocScope = AssocScope::Machine;
+    AssociateReport m_lastReport;
 
 protected:
     bool OnInitDialog() override;

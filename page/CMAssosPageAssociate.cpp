@@ -26,6 +26,7 @@ AssocSettings CMAssosPage::CurrentAssocSettings() const
     s.m_textUse = m_textUse;
     s.m_textOpen = m_textOpen;
     s.m_textPlay = m_textPlay;
+    s.m_scope = m_assocScope;
     return s;
 }
 
@@ -46,8 +47,32 @@ std::vector<ListRowValues> CMAssosPage::ReadListRows() const
 
 void CMAssosPage::OnAssociate()
 {
-    if (WriteAssociations())
-        RefreshShellIcons();
+    if (!WriteAssociations())
+        return;
+    RefreshShellIcons();
+    ShowAssociateReport();
+}
+
+void CMAssosPage::ShowAssociateReport()
+{
+    if (!m_lastReport.AnythingToSay())
+        return;
+    std::wstring systemText;
+    if (!m_lastReport.failed.empty() && m_lastReport.firstError != kRegOk) {
+        wchar_t* buffer = nullptr;
+        const DWORD length = FormatMessageW(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+            static_cast<DWORD>(m_lastReport.firstError), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        if (length && buffer)
+            systemText.assign(buffer, length);
+        LocalFree(buffer);
+        while (!systemText.empty() && (systemText.back() == L'\n' || systemText.back() == L'\r'))
+            systemText.pop_back();
+        if (systemText.empty())
+            systemText = L"Error " + std::to_wstring(m_lastReport.firstError);
+    }
+    const std::wstring text = AssociateReportText(m_lastReport, *this, systemText);
+    MessageBoxW(hwnd(), text.c_str(), kAppName, MB_OK);
 }
 
 bool CMAssosPage::WriteAssociations()
@@ -65,7 +90,8 @@ bool CMAssosPage::WriteAssociations()
         // The walk changes no cell: the list only has to keep still, and
         // switching its redraw back on would cost a repaint for nothing.
         win::WindowUpdateLock lock(m_list.hwnd());
-        AssociateRows(m_registry, fs, CurrentAssocSettings(), m_formats, *this, m_builtinCount, ReadListRows());
+        m_lastReport =
+            AssociateRows(m_registry, fs, CurrentAssocSettings(), m_formats, *this, m_builtinCount, ReadListRows());
     }
     return true;
 }

@@ -135,4 +135,11 @@ Catalogue BuildCatalogue(const TextSource& source)
     return c;
 }
 
+void LoadReportTexts(const TextSource& source, PageTexts& texts)
+{
+    texts.m_textReportFailed = source.Load(kTextReportFailed);
+    texts.m_textReportMore = source.Load(kTextReportMore);
+    texts.m_textReportMachineWide = source.Load(kTextReportMachineWide);
+}
+
 } // namespace brellin

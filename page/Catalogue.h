@@ -26,4 +26,7 @@ struct Catalogue {
 // A missing id gives the empty text: the row keeps its prefix alone.
 Catalogue BuildCatalogue(const TextSource& source);
 
+// The texts of the Associate report, loaded after the catalogue's.
+void LoadReportTexts(const TextSource& source, PageTexts& texts);
+
 } // namespace brellin

@@ -1,5 +1,5 @@
 #pragma once
-// The page's localized texts, loaded once by string id (35007-35083, 35351).
+// The page's localized texts, loaded once by string id (35007-35083, 35100-35102, 35351).
 #include <string>
 
 namespace brellin {
@@ -30,6 +30,9 @@ enum TextId : unsigned {
     kTextColExtension = 35081,
     kTextColDescription = 35082,
     kTextColType = 35083,
+    kTextReportFailed = 35100,
+    kTextReportMore = 35101,
+    kTextReportMachineWide = 35102,
     kCategoryAviSynth = 35351,
 };
 
@@ -51,6 +54,9 @@ struct PageTexts {
     std::wstring m_textColExtension;   // 35081
     std::wstring m_textColDescription; // 35082
     std::wstring m_textColType;        // 35083
+    std::wstring m_textReportFailed;   // 35100
+    std::wstring m_textReportMore;     // 35101, "%d" stands for the count
+    std::wstring m_textReportMachineWide; // 35102
 };
 
 } // namespace brellin

@@ -25,11 +25,19 @@ std::wstring IconLibraryNameOf(const std::wstring& defaultIcon)
 bool ProbeAssociation(RegistryStore& store, const std::wstring& extension, IconLibraryDetection& detection)
 {
     const std::wstring programKey = L"mplayer." + extension;
-    if (!CReg(store).QueryString(programKey, L""))
+    // The per-user key, when there is one, is what Windows shows in the merged
+    // classes; Wine does not merge, so it is looked at first here.
+    ClassRoot classes = ClassRootOf(AssocScope::User);
+    {
+        StoreKey userKey(store);
+        if (store.OpenKey(classes.root, classes.PathOf(programKey), RegAccess::Read, userKey.put()) != kRegOk)
+            classes = ClassRootOf(AssocScope::Machine);
+    }
+    if (!CReg(store, classes).QueryString(programKey, L""))
         return false;
     if (!detection.m_iconLibraryDetected) {
         detection.m_iconLibraryDetected = true;
-        CReg icon(store);
+        CReg icon(store, classes);
         if (icon.QueryString(programKey + L"\\DefaultIcon", L""))
             detection.m_iconLibrary = IconLibraryNameOf(icon.Text());
     }

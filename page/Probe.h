@@ -18,7 +18,8 @@ struct IconLibraryDetection {
     bool m_iconLibraryDetected = false;
 };
 
-// True while HKCR\mplayer.<extension> has a readable default value.
+// True while mplayer.<extension> has a readable default value: the per-user
+// key under HKCU\Software\Classes when it exists, else the one in HKCR.
 bool ProbeAssociation(RegistryStore& store, const std::wstring& extension, IconLibraryDetection& detection);
 
 // A program key "mplayer." + extension found under the class root.

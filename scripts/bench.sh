@@ -33,7 +33,7 @@ native=build/native/bench
 echo "== native benchmarks"
 # A family per process: peak memory only grows within one.
 for family in config_bench:LoadSettingsFile config_bench:LookUpEveryKey assoc_bench:AssociateAndUndoAll \
-              assoc_bench:AssociateAllAgain assoc_bench:AssociateAndUndoUserRows; do
+              assoc_bench:AssociateAndUndoAllPerUser assoc_bench:AssociateAllAgain assoc_bench:AssociateAndUndoUserRows; do
   program=${family%%:*} name=${family##*:}
   "${native_env[@]}" "$native/$program" --benchmark_filter="^$name(/|\$)" --benchmark_repetitions=5 \
       --benchmark_report_aggregates_only=true --benchmark_out="$out/native-$name.json" \

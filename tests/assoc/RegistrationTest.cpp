@@ -265,9 +265,9 @@ TEST_P(Registration, OnlyTheShellAndCommandWritesStopAnAssociation)
             EXPECT_EQ(Get(L".avi"), c.extensionPointed ? L"mplayer.avi" : L"aviFile") << what;
             EXPECT_EQ(Get(L".avi", L"mplayer backup"), c.extensionPointed ? Opt(L"aviFile") : kAbsent) << what;
             EXPECT_EQ(Get(L"mplayer.avi\\shell\\open\\command"), c.openCommand ? Opt(command) : kAbsent) << what;
-            // The steps before the stop stay done.
+            // Explorer hears of the program key only once the extension names it.
             EXPECT_EQ(ReadRaw(store(), RegRoot::CurrentUser, kExplorer + L"avi\\OpenWithProgids", L"mplayer.avi").rc,
-                      kRegOk)
+                      c.extensionPointed ? kRegOk : kRegNotFound)
                 << what;
             if (c.refused != L"mplayer.avi") {
                 EXPECT_EQ(Get(L"mplayer.avi"), L"d") << what;

@@ -128,6 +128,13 @@ void DeleteTree(RegistryStore& store, RegRoot root, const std::wstring& path)
         store.DeleteKey(parent.get(), slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
 
+Snapshot TakeTreeSnapshot(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label)
+{
+    Snapshot out;
+    Walk(store, root, path, label, SnapshotText::UpToNul, out);
+    return out;
+}
+
 Snapshot TakeSnapshot(RegistryStore& store, SnapshotText text)
 {
     Snapshot out;

@@ -52,6 +52,8 @@ void DeleteTree(RegistryStore& store, RegRoot root, const std::wstring& path);
 using Snapshot = std::map<std::wstring, std::wstring>;
 enum class SnapshotText { UpToNul, Exact };
 Snapshot TakeSnapshot(RegistryStore& store, SnapshotText text = SnapshotText::UpToNul);
+// One tree, labelled `label` at `path`.
+Snapshot TakeTreeSnapshot(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label);
 // Readable differences, for failure messages.
 std::string DescribeDifference(const Snapshot& expected, const Snapshot& actual);
 

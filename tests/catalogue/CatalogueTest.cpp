@@ -182,6 +182,8 @@ TEST(BuiltinTexts, CoverEveryIdThePageLoads)
 {
     IdEchoSource source;
     BuildCatalogue(source);
+    PageTexts report;
+    LoadReportTexts(source, report);
     const std::set<unsigned> asked(source.m_asked.begin(), source.m_asked.end());
     std::set<unsigned> table;
     for (const BuiltinText& t : BuiltinTextTable()) {
@@ -189,5 +191,5 @@ TEST(BuiltinTexts, CoverEveryIdThePageLoads)
         EXPECT_NE(std::wstring(t.text), L"") << t.id;
     }
     EXPECT_EQ(table, asked);
-    EXPECT_EQ(table.size(), 25u);
+    EXPECT_EQ(table.size(), 28u);
 }

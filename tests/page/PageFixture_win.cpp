@@ -230,6 +230,7 @@ AssociationKeysGuard::AssociationKeysGuard(std::vector<std::wstring> extensions)
         saved.defaultValue = ReadText(HKEY_CLASSES_ROOT, L"." + extension);
         saved.backup = ReadText(HKEY_CLASSES_ROOT, L"." + extension, kBackupValue);
         saved.explorerKeyExisted = KeyExists(HKEY_CURRENT_USER, ExplorerKeyOf(extension));
+        saved.userKeyExisted = KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\." + extension);
         m_saved.push_back(std::move(saved));
     }
 }
@@ -239,6 +240,9 @@ AssociationKeysGuard::~AssociationKeysGuard()
     for (const Saved& saved : m_saved) {
         const std::wstring extKey = L"." + saved.extension;
         RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"mplayer." + saved.extension).c_str());
+        RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\Classes\\mplayer." + saved.extension).c_str());
+        if (!saved.userKeyExisted)
+            RegDeleteTreeW(HKEY_CURRENT_USER, (L"Software\\Classes\\." + saved.extension).c_str());
         if (!saved.keyExisted) {
             RegDeleteTreeW(HKEY_CLASSES_ROOT, extKey.c_str());
         } else {

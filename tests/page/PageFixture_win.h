@@ -49,7 +49,8 @@ private:
 
 // Wine's registry as a test leaves it: the extension keys, program keys and
 // Explorer entries of the given extensions are saved on construction and put
-// back on destruction, so that associating in a test leaves no trace.
+// back on destruction, so that associating in a test leaves no trace; per-user
+// class keys (HKCU\Software\Classes) that were not there go again.
 class AssociationKeysGuard {
 public:
     explicit AssociationKeysGuard(std::vector<std::wstring> extensions);
@@ -64,6 +65,7 @@ private:
         std::optional<std::wstring> defaultValue;
         std::optional<std::wstring> backup;
         bool explorerKeyExisted = false;
+        bool userKeyExisted = false;
     };
     std::vector<Saved> m_saved;
 };

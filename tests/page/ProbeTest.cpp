@@ -54,6 +54,27 @@ TEST_F(ProbeTest, LongDefaultValueStillCounts)
     EXPECT_TRUE(ProbeAssociation(registry, L"avi", detection));
 }
 
+// Windows shows the per-user key in place of the machine-wide one; the probe
+// reads it first so that the same holds where the classes are not merged.
+TEST_F(ProbeTest, PerUserProgramKeyWinsOverTheMachineWideOne)
+{
+    Set(L"mplayer.avi", L"AVI");
+    Set(L"mplayer.avi\\DefaultIcon", L"C:\\P\\micons.dll,1");
+    ASSERT_TRUE(CReg(registry, ClassRootOf(AssocScope::User)).SetString(L"mplayer.avi\\DefaultIcon", L"",
+                                                                         L"C:\\P\\skin\\micons5.dll,1"));
+    // The per-user key has no default: not associated, although HKCR's has one.
+    EXPECT_FALSE(ProbeAssociation(registry, L"avi", detection));
+    EXPECT_FALSE(detection.m_iconLibraryDetected);
+
+    ASSERT_TRUE(CReg(registry, ClassRootOf(AssocScope::User)).SetString(L"mplayer.avi", L"", L"AVI"));
+    EXPECT_TRUE(ProbeAssociation(registry, L"avi", detection));
+    EXPECT_EQ(detection.m_iconLibrary, L"micons5.dll");
+
+    // Per-user only.
+    ASSERT_TRUE(CReg(registry, ClassRootOf(AssocScope::User)).SetString(L"mplayer.mkv", L"", L"MKV"));
+    EXPECT_TRUE(ProbeAssociation(registry, L"mkv", detection));
+}
+
 TEST(IconLibraryName, CutsPathAndIndex)
 {
     EXPECT_EQ(IconLibraryNameOf(L"C:\\P\\skin\\micons2.dll,13"), L"micons2.dll");
