@@ -1,5 +1,7 @@
 #include "page/Probe.h"
 
+#include <algorithm>
+
 #include "assoc/CReg.h"
 #include "assoc/MemoryRegistry.h"
 #include "base/Strings.h"
@@ -62,15 +64,14 @@ int CompareWithPrefix(const std::wstring& name)
     return 0;
 }
 
-} // namespace
-
-std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
-                                              const std::function<bool(const std::wstring&)>& listed)
+// Appends the program keys of one class root that `listed` does not claim;
+// every extension found is claimed, so a later root cannot repeat it.
+void FindProgramKeysUnder(RegistryStore& store, const ClassRoot& classes,
+                          const std::function<bool(const std::wstring&)>& listed, std::vector<ProgramKeyFormat>& found)
 {
-    std::vector<ProgramKeyFormat> found;
     StoreKey root(store);
-    if (store.OpenKey(RegRoot::ClassesRoot, L"", RegAccess::Read, root.put()) != kRegOk)
-        return found;
+    if (store.OpenKey(classes.root, classes.PathOf(L""), RegAccess::Read, root.put()) != kRegOk)
+        return;
     std::wstring name;
     // True when subkey `index` lies at or past the start of the run (or past the end).
     const auto atOrPastRun = [&](std::uint32_t index) {
@@ -95,9 +96,11 @@ std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
     for (std::uint32_t index = low;
          store.EnumKey(root.get(), index, &name) == kRegOk && CompareWithPrefix(name) == 0; ++index) {
         const std::wstring extension = name.substr(kProgramPrefix.size());
-        if (listed(extension))
+        if (listed(extension) || std::any_of(found.begin(), found.end(), [&](const ProgramKeyFormat& f) {
+                return LowerAscii(f.extension) == LowerAscii(extension);
+            }))
             continue;
-        CReg reg(store);
+        CReg reg(store, classes);
         if (!reg.QueryString(name, L""))
             continue;
         ProgramKeyFormat format{extension, reg.Text(), {}};
@@ -105,6 +108,17 @@ std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
             format.openCommand = reg.Text();
         found.push_back(std::move(format));
     }
+}
+
+} // namespace
+
+std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
+                                              const std::function<bool(const std::wstring&)>& listed)
+{
+    // The per-user classes first, as Windows shows them over the machine's.
+    std::vector<ProgramKeyFormat> found;
+    FindProgramKeysUnder(store, ClassRootOf(AssocScope::User), listed, found);
+    FindProgramKeysUnder(store, ClassRootOf(AssocScope::Machine), listed, found);
     return found;
 }
 

@@ -22,7 +22,7 @@ struct IconLibraryDetection {
 // key under HKCU\Software\Classes when it exists, else the one in HKCR.
 bool ProbeAssociation(RegistryStore& store, const std::wstring& extension, IconLibraryDetection& detection);
 
-// A program key "mplayer." + extension found under the class root.
+// A program key "mplayer." + extension found in the per-user classes or HKCR.
 struct ProgramKeyFormat {
     std::wstring extension;   // as the key is named
     std::wstring description; // the key's default value
@@ -30,7 +30,8 @@ struct ProgramKeyFormat {
 };
 
 // Every program key "mplayer." + extension with a default value whose
-// extension `listed` does not claim, in the registry's order. The registry
+// extension `listed` does not claim, per-user keys first (each extension once),
+// in the registry's order. The registry
 // lists subkeys in the order of their upper-cased names, so the keys with that
 // prefix are one run of the class root's subkeys, found by bisection and then
 // read in one pass.
