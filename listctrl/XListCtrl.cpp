@@ -425,8 +425,17 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
             OnXEditKillFocus();
         return Default();
     case WM_KEYDOWN:
-        OnKeyDown();
-        return 0;
+    {
+        const bool used = OnKeyDown(static_cast<UINT>(wp));
+        m_bSwallowSpaceChar = used && wp == VK_SPACE;
+        return used ? 0 : Default();
+    }
+    case WM_CHAR:
+        if (wp == L' ' && m_bSwallowSpaceChar) {
+            m_bSwallowSpaceChar = false;
+            return 0;
+        }
+        return Default();
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
         // The selected row changes colours with the focus.

@@ -124,7 +124,13 @@ private:
     // Mouse and keys.
     void OnLButtonDown(POINT pt);
     void OnRButtonDown(POINT pt);
-    void OnKeyDown();
+    // False when the key was not used (nothing to toggle or edit).
+    bool OnKeyDown(UINT key);
+    int FocusedRow() const;
+    bool ToggleCheckboxesByKey();
+    bool EditByKey();
+    // The WM_CHAR of a Space that toggled check boxes is not the list view's.
+    bool m_bSwallowSpaceChar = false;
     int HitRow(POINT pt) const;
     int HitColumn(int nItem, POINT pt) const;
 

@@ -88,12 +88,86 @@ void CXListCtrl::OnRButtonDown(POINT pt)
     Default();
 }
 
-void CXListCtrl::OnKeyDown()
+bool CXListCtrl::OnKeyDown(UINT key)
 {
+    // Space and F2 act on the focused row like a click on its check box or on
+    // its first editable cell; the list view's own handling of them (search
+    // for a space, label editing) has nothing to find in this list.
+    if (key == VK_SPACE && !(GetKeyState(VK_CONTROL) & 0x8000))
+        return ToggleCheckboxesByKey();
+    if (key == VK_F2)
+        return EditByKey();
     Default();
-    const int row = GetCurSel();
+    // The row that has the focus stays fully in view; with several selected
+    // rows the focus moves among them, so it is the one to keep.
+    const int focused = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    const int row = focused >= 0 && (Send(LVM_GETITEMSTATE, focused, LVIS_SELECTED) & LVIS_SELECTED) ? focused
+                                                                                                    : GetCurSel();
     if (row >= 0)
         SetCurSel(row, TRUE);
+    return true;
+}
+
+int CXListCtrl::FocusedRow() const
+{
+    const int row = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    return row >= 0 ? row : GetCurSel();
+}
+
+bool CXListCtrl::ToggleCheckboxesByKey()
+{
+    const int focused = FocusedRow();
+    if (focused < 0)
+        return false;
+    // The rows to change: every selected row when the focused one is among
+    // several selected, else the focused row alone.
+    std::vector<int> rows;
+    if (Send(LVM_GETITEMSTATE, focused, LVIS_SELECTED) & LVIS_SELECTED) {
+        for (int row = GetCurSel(); row >= 0;
+             row = static_cast<int>(Send(LVM_GETNEXTITEM, row, LVNI_SELECTED)))
+            rows.push_back(row);
+    } else {
+        rows.push_back(focused);
+    }
+    const auto checkColumn = [this](int row) {
+        CellArray* cells = Cells(row);
+        for (int column = 0; cells && column < GetColumns(); ++column)
+            if (const CellData* cell = cells->At(column); cell && cell->nCheckedState >= 0)
+                return column;
+        return -1;
+    };
+    // All of them take the state the focused row's check box turns to, as in
+    // a list view with check boxes.
+    const int focusedColumn = checkColumn(focused);
+    if (focusedColumn < 0)
+        return false;
+    const int state = Cell(focused, focusedColumn)->nCheckedState == 0 ? 1 : 0;
+    for (int row : rows) {
+        const int column = checkColumn(row);
+        if (column < 0)
+            continue;
+        CellData* cell = Cell(row, column);
+        if (cell->nCheckedState == state)
+            continue;
+        cell->nCheckedState = state;
+        UpdateSubItem(row, column);
+        NotifyParent(WM_XLISTCTRL_CHECKBOX_CLICKED, row, column);
+    }
+    return true;
+}
+
+bool CXListCtrl::EditByKey()
+{
+    const int row = FocusedRow();
+    CellArray* cells = row >= 0 ? Cells(row) : nullptr;
+    for (int column = 0; cells && column < GetColumns(); ++column) {
+        const CellData* cell = cells->At(column);
+        if (cell && cell->nCheckedState < 0 && cell->bEdit) {
+            StartEdit(row, column);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CXListCtrl::CanOpenEditor(int nItem, int nSubItem) const

@@ -1,6 +1,7 @@
 // How the format list paints: every cell through custom draw, the bands
 // around the rows in the background erase, and the empty-list text.
 #include "listctrl/XListCtrl.h"
+#include "win/Dpi.h"
 #include "win/Handles.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@ namespace {
 
 constexpr COLORREF kCheckboxFrame = RGB(51, 102, 153);
 constexpr COLORREF kCheckMark = RGB(51, 153, 51);
+// The check box's side at 96 DPI: a row of the dialog font's height.
+constexpr int kCheckboxSide96 = 13;
 constexpr wchar_t kEmptyListText[] = L"There are no items to show in this view.";
 
 void FillSolid(HDC dc, const RECT& rc, COLORREF color)
@@ -19,15 +22,19 @@ void FillSolid(HDC dc, const RECT& rc, COLORREF color)
     FillRect(dc, &rc, brush.get());
 }
 
-// The tick: seven strokes of three pixels, from the box's top-left corner.
-void DrawCheckMark(HDC dc, int left, int top)
+// The tick, drawn for a 13-pixel box at 96 DPI and scaled: a column of three
+// pixels at every x from 3 to 9, its top on the line (3,5)-(5,7)-(9,3).
+void DrawCheckMark(HDC dc, int left, int top, UINT dpi)
 {
-    static constexpr POINT kStrokes[] = {{9, 3}, {8, 4}, {7, 5}, {6, 6}, {5, 7}, {4, 6}, {3, 5}};
+    const auto lineTop = [](double x) { return x <= 5 ? 2 + x : 12 - x; };
+    const int thickness = win::Scale(3, dpi);
     win::UniquePen pen(CreatePen(PS_SOLID, 1, kCheckMark));
     win::SelectObjectScope keep(dc, pen.get());
-    for (const POINT& stroke : kStrokes) {
-        MoveToEx(dc, left + stroke.x, top + stroke.y, nullptr);
-        LineTo(dc, left + stroke.x, top + stroke.y + 3);
+    for (int x = win::Scale(3, dpi); x < win::Scale(10, dpi); ++x) {
+        const double x96 = static_cast<double>(x) * win::kBaseDpi / dpi;
+        const int y = static_cast<int>(lineTop(x96) * dpi / win::kBaseDpi + 0.5);
+        MoveToEx(dc, left + x, top + y, nullptr);
+        LineTo(dc, left + x, top + y + thickness);
     }
 }
 
@@ -88,25 +95,29 @@ void CXListCtrl::DrawCheckbox(int nItem, int nSubItem, HDC dc, COLORREF crText, 
     win::SavedDCState keep(dc);
     FillSolid(dc, rect, crBackground);
 
-    const int side = rect.bottom - rect.top - 1;
+    // The box fills the row's height, as the font makes it, but keeps its
+    // size for the display scale when the font makes rows taller.
+    const UINT dpi = win::DpiOf(hwnd());
+    const int side = std::min<int>(rect.bottom - rect.top - 1, win::Scale(kCheckboxSide96, dpi));
     const std::wstring text = GetItemText(nItem, nSubItem);
-    RECT box{rect.left + 9, rect.top, 0, rect.bottom - 1};
+    RECT box{rect.left + win::Scale(9, dpi), rect.top + (rect.bottom - 1 - rect.top - side) / 2, 0, 0};
     if (text.empty())
         box.left = rect.left + (rect.right - rect.left) / 2 - side / 2 - 1;
     box.right = box.left + side;
+    box.bottom = box.top + side;
     FillSolid(dc, box, Color(kWindow));
     win::UniqueBrush frame(CreateSolidBrush(kCheckboxFrame));
     FrameRect(dc, &box, frame.get());
 
     const CellData* cell = cells ? cells->At(nSubItem) : nullptr;
     if (cell && cell->nCheckedState == 1)
-        DrawCheckMark(dc, box.left, box.top);
+        DrawCheckMark(dc, box.left, box.top, dpi);
 
     if (!text.empty()) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, crText);
         RECT textRect = rect;
-        textRect.left = box.right + 4;
+        textRect.left = box.right + win::Scale(4, dpi);
         ::DrawTextW(dc, text.c_str(), -1, &textRect,
                     DT_SINGLELINE | DT_VCENTER | (m_bUseEllipsis ? DT_END_ELLIPSIS : 0));
     }
@@ -139,8 +150,9 @@ void CXListCtrl::DrawText(int nItem, int nSubItem, HDC dc, COLORREF crText, COLO
     SetTextColor(dc, crText);
     SetBkColor(dc, crBackground);
     RECT textRect = rect;
-    textRect.left += m_nPadding;
-    textRect.right -= m_nPadding;
+    const int padding = win::Scale(m_nPadding, win::DpiOf(hwnd()));
+    textRect.left += padding;
+    textRect.right -= padding;
     ::DrawTextW(dc, text.c_str(), -1, &textRect, format);
 }
 
@@ -159,7 +171,7 @@ void CXListCtrl::OnPaint()
         SendMessageW(header, HDM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
         rc.top += item.bottom;
     }
-    rc.top += 10;
+    rc.top += win::Scale(10, win::DpiOf(hwnd()));
     FillSolid(dc.get(), rc, Color(kWindow));
     SetTextColor(dc.get(), Color(kWindowText));
     SetBkColor(dc.get(), Color(kWindow));

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "assoc/Win32Registry.h"
@@ -14,6 +16,7 @@
 #include "page/Probe.h"
 #include "page/ResourceTextSource_win.h"
 #include "page/UserFormats.h"
+#include "win/Dpi.h"
 #include "win/Handles.h"
 
 namespace brellin {
@@ -118,6 +121,7 @@ bool CMAssosPage::OnInitDialog()
 
     m_list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     SetupColumns();
+    FitSwitchTexts();
     FillBuiltinRows();
     SelectIconSetInUse();
 
@@ -175,18 +179,80 @@ void CMAssosPage::ReadMenuSwitches()
         m_rightMenuPlay = 1;
 }
 
-void CMAssosPage::SetupColumns()
+void CMAssosPage::FitSwitchTexts()
+{
+    // Fonts do not grow exactly with the scale (and a CJK fallback font is
+    // wider than the dialog font it stands in for): a switch whose text does
+    // not fit takes room up to its right-hand neighbour.
+    const UINT dpi = win::DpiOf(hwnd());
+    RECT dialog;
+    GetClientRect(hwnd(), &dialog);
+    for (int id : {kIdDshowToMpc, kIdRightMenuOpen, kIdRightMenuPlay}) {
+        HWND box = GetDlgItem(hwnd(), id);
+        wchar_t text[256] = {};
+        if (!box || !GetWindowTextW(box, text, 256))
+            continue;
+        RECT rc;
+        GetWindowRect(box, &rc);
+        MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&rc), 2);
+        win::WindowDC dc(box);
+        win::SelectObjectScope font(dc.get(), reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+        RECT need{};
+        DrawTextW(dc.get(), text, -1, &need, DT_CALCRECT | DT_SINGLELINE);
+        const int width = need.right + win::SystemMetric(SM_CXMENUCHECK, dpi) + win::Scale(4, dpi);
+        if (width <= rc.right - rc.left)
+            continue;
+        int limit = dialog.right;
+        for (HWND other = GetWindow(hwnd(), GW_CHILD); other; other = GetWindow(other, GW_HWNDNEXT)) {
+            RECT o;
+            GetWindowRect(other, &o);
+            MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&o), 2);
+            if (other != box && o.left >= rc.right && o.top < rc.bottom && o.bottom > rc.top)
+                limit = std::min<int>(limit, o.left - 1);
+        }
+        SetWindowPos(box, nullptr, 0, 0, std::min<int>(width, limit - rc.left), rc.bottom - rc.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+std::array<int, 4> CMAssosPage::ColumnWidths() const
 {
     RECT rc{};
     GetWindowRect(m_list.hwnd(), &rc);
-    const int width = (rc.right - rc.left) - 2 - GetSystemMetrics(SM_CXVSCROLL);
-    const int widths[3] = {width * 5 / 64, width * 10 / 64, width * 30 / 64};
+    const int bar = win::SystemMetric(SM_CXVSCROLL, win::DpiOf(hwnd()));
+    const int width = (rc.right - rc.left) - 2 - bar;
+    std::array<int, 4> widths{width * 5 / 64, width * 10 / 64, width * 30 / 64, 0};
+    widths[3] = width - (widths[0] + widths[1] + widths[2]) - 2;
+    return widths;
+}
+
+LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_DPICHANGED) {
+        // The system has scaled the controls and their fonts; the window takes
+        // the place it suggests and the columns share out the list's new width.
+        const RECT& suggested = *reinterpret_cast<const RECT*>(lp);
+        SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        const std::array<int, 4> widths = ColumnWidths();
+        for (int column = 0; column < 4; ++column)
+            m_list.Send(LVM_SETCOLUMNWIDTH, column, widths[column]);
+        FitSwitchTexts();
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        return 0;
+    }
+    return Dialog::WindowProc(msg, wp, lp);
+}
+
+void CMAssosPage::SetupColumns()
+{
+    const std::array<int, 4> widths = ColumnWidths();
     const std::wstring* titles[4] = {&m_textColAssociate, &m_textColExtension, &m_textColDescription, &m_textColType};
     for (int column = 0; column < 4; ++column) {
         LVCOLUMNW col{};
         col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         col.fmt = LVCFMT_CENTER;
-        col.cx = column < 3 ? widths[column] : width - (widths[0] + widths[1] + widths[2]) - 2;
+        col.cx = widths[column];
         col.pszText = const_cast<wchar_t*>(titles[column]->c_str());
         col.iSubItem = column;
         m_list.Send(LVM_INSERTCOLUMNW, column, reinterpret_cast<LPARAM>(&col));

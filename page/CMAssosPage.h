@@ -7,6 +7,7 @@
 // its whole life; nothing reaches the registry before "Associate".
 #include <windows.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,9 @@ public:
     bool ProbeAssociation(const std::wstring& extension);
     void FillBuiltinRows();
     void SetupColumns();
+    // The four columns' widths: 5, 10 and 30 64ths of the list and the rest.
+    std::array<int, 4> ColumnWidths() const;
+    void FitSwitchTexts();
     void LoadUserFormats(const std::wstring& key, int typeIndex);
 
     // Page state, read by the commands and by tests.
@@ -110,6 +114,7 @@ protected:
     void DoDataExchange(win::DataExchange& dx) override;
     bool PreTranslateMessage(MSG& msg) override;
     bool OnCommand(WORD id, WORD code, HWND control) override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void LoadTexts(const AppModules& app);

@@ -7,12 +7,21 @@ set -euo pipefail
 packages=(
   cmake g++ make libbenchmark-dev
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
+  g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
   wine wine64 fonts-wine
   xvfb xauth x11-utils
   imagemagick
   fonts-wqy-microhei
   "$@"
 )
+# The 32-bit build's tests need Wine's 32-bit half, from the i386 architecture.
+# Only where 32-bit programs can run: with it installed, the "wine" command
+# starts every program through its 32-bit loader, and on a kernel without
+# IA-32 emulation that loader cannot start at all, 64-bit programs included.
+here=$(cd "$(dirname "$0")" && pwd)
+if bash "$here/runs-32bit.sh"; then
+  packages+=(wine32:i386)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,6 +34,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_cmd=""
   [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
   export DEBIAN_FRONTEND=noninteractive
+  # wine32 (for the 32-bit build's tests) comes from the i386 architecture.
+  if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo_cmd dpkg --add-architecture i386
+  fi
   $sudo_cmd apt-get update -qq
   $sudo_cmd apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up and runs the tool:
-#   scripts/run.sh [en|zh|tc] [--keep] [--no-build] [--build-dir DIR] [--prefix DIR] [--shots DIR]
+#   scripts/run.sh [en|zh|tc] [--dpi N] [--keep] [--no-build] [--build-dir DIR] [--prefix DIR] [--shots DIR]
 #   scripts/run.sh --stop [--prefix DIR]
 #
 # Installs what the machine lacks, builds, lays out a demo distribution in a Wine
@@ -17,7 +17,9 @@
 # Language: en (Language=2, default), zh (1, built-in texts), tc (3); also from
 # $BRELLIN_LANG. --build-dir takes the files from another configured Windows
 # build tree, building only the demo's targets there (demo_files); --no-build
-# builds nothing and takes what is there.
+# builds nothing and takes what is there. --dpi sets the display scale of the
+# prefix (Wine's "LogPixels": 96 is 100 %, 144 is 150 %, 192 is 200 %) and
+# names the screenshot brellin-<language>-<dpi>.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -25,12 +27,13 @@ root=$PWD
 usage() { sed -n '2,4p' "$0" | sed 's/^# *//'; }
 
 lang=${BRELLIN_LANG:-en}
-keep=0 build=all stop_only=0
+keep=0 build=all stop_only=0 dpi=""
 build_dir=build/windows prefix=build/demo-prefix shots=build/screenshots
 while [ $# -gt 0 ]; do
   case $1 in
     en|zh|tc|1|2|3) lang=$1 ;;
     --keep) keep=1 ;;
+    --dpi) dpi=${2:?}; shift ;;
     --no-build) build=none ;;
     --build-dir) build_dir=${2:?}; [ $build = none ] || build=demo; shift ;;
     --prefix) prefix=${2:?}; shift ;;
@@ -112,6 +115,11 @@ export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISP
 # The test setup makes windows unmanaged; on a real desktop the window manager
 # should frame the tool's window.
 wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
+if [ -n "$dpi" ]; then
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+else
+  wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+fi
 
 # --- the distribution folder -----------------------------------------------
 demo=$prefix/drive_c/brellin-demo
@@ -163,7 +171,7 @@ say "demo folder: $demo (C:\\brellin-demo)"
 
 # --- run, look, close ---------------------------------------------------------
 mkdir -p "$shots" "$state"
-shot=$(realpath -m "$shots/brellin-$lang.png")
+shot=$(realpath -m "$shots/brellin-$lang${dpi:+-$dpi}.png")
 log=$state/brellin.log
 
 window_of() {  # <pattern in xwininfo's tree> -> the id of the largest matching window
@@ -182,7 +190,11 @@ wait_for_window() {  # <pattern> <seconds>
   return 1
 }
 
-desktop=/desktop=brellin,1024x768
+# The desktop grows with the scale, up to the virtual display's size.
+scale=${dpi:-96}
+desk_w=$(( 1024 * scale / 96 > 1280 ? 1280 : 1024 * scale / 96 ))
+desk_h=$(( 768 * scale / 96 > 1024 ? 1024 : 768 * scale / 96 ))
+desktop=/desktop=brellin,${desk_w}x${desk_h}
 cd "$demo"
 if [ $real_display = 1 ]; then
   wine 'C:\brellin-demo\brellin.exe' >"$log" 2>&1 &
@@ -200,7 +212,7 @@ if [ -n "$window" ] && [ $real_display = 1 ]; then
   grab() { import -display "$DISPLAY" -frame -window "$window" "$@"; }
 else
   # The whole virtual display, cut to the virtual desktop.
-  grab() { import -display "$DISPLAY" -window root -crop 1024x768+0+0 +repage "$@"; }
+  grab() { import -display "$DISPLAY" -window root -crop ${desk_w}x${desk_h}+0+0 +repage "$@"; }
 fi
 # The first start in a prefix, and the first Chinese text, take a while to
 # paint: wait until two looks a second apart agree (20 s at most).

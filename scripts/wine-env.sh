@@ -3,6 +3,10 @@
 # wine-env.sh down <prefix>  stop that prefix's wineserver and display (nothing else)
 # wine-env.sh display <prefix>  print the DISPLAY of the prefix
 #
+# WINEARCH=win32 in the environment of the first "up" makes a 32-bit prefix
+# (the 32-bit build's tests use one); otherwise Wine's default, 64-bit.
+# BRELLIN_WINE_DPI=<n> there sets the prefix's display scale ("LogPixels").
+#
 # The daemons are started without the lock's descriptor (9>&-): holding it they
 # would keep the lock for ever and the next "up" would wait for ever.
 # Each prefix gets an Xvfb display of its own, recorded in <prefix>.display, and a
@@ -51,6 +55,10 @@ up() {
       wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
         /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >>"$log" 2>&1 < /dev/null 9>&-
     done
+    if [ -n "${BRELLIN_WINE_DPI:-}" ]; then
+      wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$BRELLIN_WINE_DPI" /f \
+        >>"$log" 2>&1 < /dev/null 9>&-
+    fi
     touch "$state/booted"
   else
     # Wine's helper processes must start here, with their output in the log,
