@@ -89,9 +89,9 @@ std::wstring ChooseIconLibrary(const FileSystem& fs, int iconSetIndex, const std
     return fs.Exists(chosen) ? chosen : defaultIconLibrary;
 }
 
-void AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
-                   const FormatTable& formats, const PageTexts& texts, int builtinCount,
-                   const std::vector<ListRowValues>& rows)
+std::vector<std::wstring> AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                                        const FormatTable& formats, const PageTexts& texts, int builtinCount,
+                                        const std::vector<ListRowValues>& rows)
 {
     std::vector<RowPlan> plans;
     plans.reserve(rows.size());
@@ -108,23 +108,28 @@ void AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettin
         if (!first && plan.ticked && !plans[it->second].ticked)
             it->second = i;
     }
+    std::vector<std::wstring> owned;
     for (size_t i = 0; i < plans.size(); ++i) {
         const RowPlan& plan = plans[i];
         if (plan.skip || actingRow.at(FoldedExtension(plan.extension)) != i)
             continue;
+        bool associated = false;
         switch (plan.kind) {
         case RowKind::Flash:
         case RowKind::DirectShow:
-            RegisterSpecialFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
-                                  plan.ticked, plan.kind == RowKind::Flash);
+            associated = RegisterSpecialFormat(store, fs, settings, plan.extension, plan.description,
+                                               plan.iconCode, plan.ticked, plan.kind == RowKind::Flash);
             break;
         case RowKind::Media:
         case RowKind::Playlist:
-            RegisterMediaFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
-                                plan.kind == RowKind::Playlist, plan.ticked);
+            associated = RegisterMediaFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
+                                             plan.kind == RowKind::Playlist, plan.ticked);
             break;
         }
+        if (plan.ticked && associated)
+            owned.push_back(plan.extension);
     }
+    return owned;
 }
 
 } // namespace brellin

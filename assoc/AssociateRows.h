@@ -5,7 +5,8 @@
 //   m_iconLibrary = ChooseIconLibrary(fs, m_iconSetCombo.GetCurSel(), m_programDir,
 //                                     m_iconSetName, m_defaultIconLibrary);
 //   { lock the list; rows = one ListRowValues per list row;
-//     AssociateRows(store, fs, settings, m_formats, texts, m_builtinCount, rows); }
+//     owned = AssociateRows(store, fs, settings, m_formats, texts, m_builtinCount, rows); }
+//   UpdateRegisteredApplication(store, roots, info, owned);  // RegisteredApplication.h
 //   RefreshShellIcons();                                  // ShellRefresh_win.h
 #include <string>
 #include <vector>
@@ -56,9 +57,10 @@ std::wstring ChooseIconLibrary(const FileSystem& fs, int iconSetIndex, const std
                                const std::wstring& iconSetName, const std::wstring& defaultIconLibrary);
 
 // Registers or un-registers every row in list order; failures of one row do
-// not stop the walk.
-void AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
-                   const FormatTable& formats, const PageTexts& texts, int builtinCount,
-                   const std::vector<ListRowValues>& rows);
+// not stop the walk. Returns the extensions the player owns afterwards, in
+// list order: those whose acting row was ticked and associated.
+std::vector<std::wstring> AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                                        const FormatTable& formats, const PageTexts& texts, int builtinCount,
+                                        const std::vector<ListRowValues>& rows);
 
 } // namespace brellin

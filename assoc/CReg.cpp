@@ -37,10 +37,15 @@ bool CReg::SetUserEmptyValue(const std::wstring& subKey, const std::wstring& val
 
 bool CReg::QueryString(const std::wstring& subKey, const std::wstring& valueName)
 {
+    return QueryString(RegRoot::ClassesRoot, subKey, valueName);
+}
+
+bool CReg::QueryString(RegRoot root, const std::wstring& subKey, const std::wstring& valueName)
+{
     m_data.clear();
     m_size = 0;
     StoreKey key(m_store);
-    m_readResult = m_store.OpenKey(RegRoot::ClassesRoot, subKey, RegAccess::Read, key.put());
+    m_readResult = m_store.OpenKey(root, subKey, RegAccess::Read, key.put());
     if (m_readResult != kRegOk)
         return false;
     // Ask the size, then read; the value may grow in between, so ask again then.

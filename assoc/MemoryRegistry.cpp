@@ -31,14 +31,19 @@ wchar_t RegistryUpperCase(wchar_t c)
     return c;
 }
 
-namespace {
-
-std::wstring Fold(std::wstring_view name)
+std::wstring RegistryFolded(std::wstring_view name)
 {
     std::wstring out(name);
     for (auto& c : out)
         c = RegistryUpperCase(c);
     return out;
+}
+
+namespace {
+
+std::wstring Fold(std::wstring_view name)
+{
+    return RegistryFolded(name);
 }
 
 bool SameFolded(std::wstring_view a, std::wstring_view b)
@@ -146,7 +151,9 @@ void MarkDeleted(MemoryRegistry::Node& node)
 } // namespace
 
 MemoryRegistry::MemoryRegistry()
-    : m_classesRoot(std::make_shared<Node>()), m_currentUser(std::make_shared<Node>())
+    : m_classesRoot(std::make_shared<Node>()),
+      m_currentUser(std::make_shared<Node>()),
+      m_localMachine(std::make_shared<Node>())
 {
 }
 
@@ -154,7 +161,12 @@ MemoryRegistry::~MemoryRegistry() = default;
 
 std::shared_ptr<MemoryRegistry::Node> MemoryRegistry::Root(RegRoot root) const
 {
-    return root == RegRoot::ClassesRoot ? m_classesRoot : m_currentUser;
+    switch (root) {
+    case RegRoot::ClassesRoot: return m_classesRoot;
+    case RegRoot::LocalMachine: return m_localMachine;
+    case RegRoot::CurrentUser: break;
+    }
+    return m_currentUser;
 }
 
 RegKey MemoryRegistry::AddHandle(std::shared_ptr<Node> node, bool canRead, bool canWrite)

@@ -7,6 +7,7 @@
 // RegSetValueExW adds. Access rights are checked per handle (read/write).
 #include <unordered_map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "assoc/RegistryStore.h"
@@ -48,6 +49,7 @@ private:
 
     std::shared_ptr<Node> m_classesRoot;
     std::shared_ptr<Node> m_currentUser;
+    std::shared_ptr<Node> m_localMachine;
     std::unordered_map<RegKey, Handle> m_handles;
     RegKey m_nextHandle = 0x1000;
 };
@@ -56,5 +58,7 @@ private:
 // here (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic); the registry folds
 // every other character too, but the tool never meets them.
 wchar_t RegistryUpperCase(wchar_t c);
+// A name as the registry compares it: every character upper-cased as above.
+std::wstring RegistryFolded(std::wstring_view name);
 
 } // namespace brellin

@@ -13,7 +13,7 @@
 
 namespace brellin {
 
-enum class RegRoot { ClassesRoot, CurrentUser };
+enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
 // KEY_READ and KEY_WRITE: reading needs the one, setting and deleting values the other.
 enum class RegAccess { Read, Write };
 

@@ -9,7 +9,15 @@ namespace {
 
 HKEY ToHKey(RegKey key) { return reinterpret_cast<HKEY>(key); }
 RegKey FromHKey(HKEY key) { return reinterpret_cast<RegKey>(key); }
-HKEY RootKey(RegRoot root) { return root == RegRoot::ClassesRoot ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER; }
+HKEY RootKey(RegRoot root)
+{
+    switch (root) {
+    case RegRoot::ClassesRoot: return HKEY_CLASSES_ROOT;
+    case RegRoot::LocalMachine: return HKEY_LOCAL_MACHINE;
+    case RegRoot::CurrentUser: break;
+    }
+    return HKEY_CURRENT_USER;
+}
 
 class Win32Store final : public RegistryStore {
 public:

@@ -24,6 +24,14 @@
 
 namespace {
 
+HKEY RootNamed(const std::string& name)
+{
+    if (name == "hkcr")
+        return HKEY_CLASSES_ROOT;
+    return name == "hklm" ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
+}
+
+
 struct Call {
     std::string verb;
     HKEY root = nullptr;
@@ -95,12 +103,12 @@ std::vector<Phase> ReadTrace(const char* path)
         Call c;
         c.verb = f[0];
         if (c.verb == "open") {
-            c.root = f.at(1) == "hkcr" ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER;
+            c.root = RootNamed(f.at(1));
             c.access = f.at(2) == "read" ? KEY_READ : KEY_WRITE;
             c.id = f.at(3);
             c.text = Wide(f.at(4));
         } else if (c.verb == "create") {
-            c.root = f.at(1) == "hkcr" ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER;
+            c.root = RootNamed(f.at(1));
             c.id = f.at(2);
             c.text = Wide(f.at(3));
         } else if (c.verb == "set") {

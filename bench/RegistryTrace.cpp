@@ -7,7 +7,12 @@ namespace {
 
 std::string RootName(RegRoot root)
 {
-    return root == RegRoot::ClassesRoot ? "hkcr" : "hkcu";
+    switch (root) {
+    case RegRoot::ClassesRoot: return "hkcr";
+    case RegRoot::LocalMachine: return "hklm";
+    case RegRoot::CurrentUser: break;
+    }
+    return "hkcu";
 }
 
 std::string Hex(const std::uint8_t* data, std::uint32_t size)

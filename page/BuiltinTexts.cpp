@@ -31,6 +31,11 @@ const BuiltinText kTexts[] = {
     {kTextColExtension, L"扩展名"},
     {kTextColDescription, L"文件说明"},
     {kTextColType, L"类型"},
+    {kTextAppDescription, L"MPlayer 媒体播放器"},
+    {kTextDefaultApps, L"默认应用…"},
+    {kTextOpensWith, L"资源管理器现在用 %2 打开 .%1 文件（%3）"},
+    {kTextOpensWithNothing, L"资源管理器现在没有打开 .%1 文件的程序"},
+    {kTextUserChoiceWins, L"您在 Windows 中的选择优先：%1"},
     {kCategoryAviSynth, L"AviSynth 脚本"},
 };
 

@@ -127,6 +127,7 @@ bool CMAssosPage::OnInitDialog()
             LoadUserFormats(key, typeIndex);
     }
     UpdateData(false);
+    AddDefaultAppsItem();
     SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return true;
 }

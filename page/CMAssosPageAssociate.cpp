@@ -2,6 +2,7 @@
 #include "page/CMAssosPage.h"
 
 #include "assoc/AssociateRows.h"
+#include "assoc/RegisteredApplication.h"
 #include "assoc/ShellRefresh_win.h"
 #include "base/Platform.h"
 #include "win/Handles.h"
@@ -61,12 +62,15 @@ bool CMAssosPage::WriteAssociations()
     }
     m_iconLibrary = ChooseIconLibrary(fs, m_iconSetCombo.GetCurSel(), m_programDir, m_iconSetName,
                                       m_defaultIconLibrary);
+    std::vector<std::wstring> owned;
     {
         // The walk changes no cell: the list only has to keep still, and
         // switching its redraw back on would cost a repaint for nothing.
         win::WindowUpdateLock lock(m_list.hwnd());
-        AssociateRows(m_registry, fs, CurrentAssocSettings(), m_formats, *this, m_builtinCount, ReadListRows());
+        owned = AssociateRows(m_registry, fs, CurrentAssocSettings(), m_formats, *this, m_builtinCount,
+                              ReadListRows());
     }
+    UpdateRegisteredApplication(m_registry, m_applicationRoots, {m_mplayerPath, m_textAppDescription}, owned);
     return true;
 }
 
