@@ -15,6 +15,8 @@ namespace {
 // A system command id: below 0xF000, low four bits clear.
 constexpr UINT kDefaultAppsCommand = 0x0110;
 constexpr UINT_PTR kHoverTool = 1;
+// ASSOCSTR_PROGID (Vista and later), which the headers offer only to newer IE targets.
+constexpr auto kAssocProgId = static_cast<ASSOCSTR>(20);
 
 std::wstring AssocText(ASSOCSTR what, const std::wstring& extension)
 {
@@ -86,7 +88,7 @@ std::wstring CMAssosPage::HoverText(int row)
     HoverFacts facts;
     facts.extension = extension;
     facts.appName = AssocText(ASSOCSTR_FRIENDLYAPPNAME, extension);
-    facts.progId = AssocText(ASSOCSTR_PROGID, extension);
+    facts.progId = AssocText(kAssocProgId, extension);
     if (facts.progId.empty())
         facts.progId = ProgIdOf(m_registry, extension);
     facts.userChoice = UserChoiceOf(m_registry, extension);

@@ -44,7 +44,8 @@ private:
 
 class ToolProcess {
 public:
-    explicit ToolProcess(const std::wstring& exe);
+    // arguments follow the quoted program path.
+    explicit ToolProcess(const std::wstring& exe, const std::wstring& arguments = L"");
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;

@@ -231,10 +231,20 @@ AssociationKeysGuard::AssociationKeysGuard(std::vector<std::wstring> extensions)
         saved.explorerKeyExisted = KeyExists(HKEY_CURRENT_USER, ExplorerKeyOf(extension));
         m_saved.push_back(std::move(saved));
     }
+    m_playerKeyExisted = KeyExists(HKEY_LOCAL_MACHINE, L"Software\\MPlayer");
+    m_registeredAppExisted = ValueExists(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"MPlayer");
+    m_applicationKeyExisted = KeyExists(HKEY_CLASSES_ROOT, L"Applications\\mplayer.exe");
 }
 
 AssociationKeysGuard::~AssociationKeysGuard()
 {
+    // The player as a registered application, when a test left formats associated.
+    if (!m_playerKeyExisted)
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"Software\\MPlayer");
+    if (!m_registeredAppExisted)
+        DeleteValue(HKEY_LOCAL_MACHINE, L"Software\\RegisteredApplications", L"MPlayer");
+    if (!m_applicationKeyExisted)
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Applications\\mplayer.exe");
     for (const Saved& saved : m_saved) {
         const std::wstring extKey = L"." + saved.extension;
         RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"mplayer." + saved.extension).c_str());

@@ -48,7 +48,8 @@ private:
 };
 
 // Wine's registry as a test leaves it: the extension keys, program keys and
-// Explorer entries of the given extensions are saved on construction and put
+// Explorer entries of the given extensions, and the player's keys as a
+// registered application, are saved on construction and put
 // back on destruction, so that associating in a test leaves no trace.
 class AssociationKeysGuard {
 public:
@@ -66,6 +67,9 @@ private:
         bool explorerKeyExisted = false;
     };
     std::vector<Saved> m_saved;
+    bool m_playerKeyExisted = false;
+    bool m_registeredAppExisted = false;
+    bool m_applicationKeyExisted = false;
 };
 
 // Registry reads and writes of REG_SZ texts; nullopt when absent.
