@@ -207,7 +207,8 @@ bool UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& r
     const std::wstring app = roots.classes.prefix + kApplicationKey;
     const std::wstring command = app + L"\\shell\\open\\command";
     std::wstring existing;
-    if (classes.Read(command, L"", &existing) && RegistryFolded(ProgramOfCommand(existing)) != RegistryFolded(info.m_mplayerPath))
+    if (classes.Read(command, L"", &existing) &&
+        RegistryFolded(ProgramOfCommand(existing)) != RegistryFolded(info.m_mplayerPath))
         return software.ok();
 
     if (registered) {

@@ -86,18 +86,10 @@ TEST(HandOff, StartsThePlayerWithTheFileAndEndsWithoutAWindow)
         ToolProcess open(tool, L"--Open " + std::wstring(c.handler) + L" \"" + c.file + L"\"");
         ASSERT_TRUE(open.Started()) << c.what;
         // No window shows, and the process ends by itself, successfully.
-        DWORD code = 99;
-        const ULONGLONG end = GetTickCount64() + 60000;
-        bool ended = false;
-        std::vector<HWND> shown;
-        while (!ended && GetTickCount64() < end) {
-            for (HWND hwnd : VisibleWindowsOf(open.Id()))
-                shown.push_back(hwnd);
-            ended = open.WaitForExit(&code, 5);
-        }
-        ASSERT_TRUE(ended) << c.what;
-        EXPECT_EQ(code, 0u) << c.what;
-        EXPECT_TRUE(shown.empty()) << c.what;
+        const Observed seen = WatchUntilExit(open.Handle(), open.Id());
+        ASSERT_TRUE(seen.ended) << c.what;
+        EXPECT_EQ(seen.code, 0u) << c.what;
+        EXPECT_TRUE(seen.windows.empty()) << c.what;
 
         ASSERT_TRUE(WaitForPlayerLog(dist)) << c.what;
         std::wstring expected = L"\"" + dist.dir() + L"mplayer.exe\"";
@@ -223,7 +215,7 @@ TEST_F(HandOffThroughTheShell, FlashAndDirectShowFilesReachThePlayer)
         CloseHandle(info.hProcess);
         EXPECT_TRUE(seen.ended) << ToUtf8(c.extension);
         EXPECT_EQ(seen.code, 0u) << ToUtf8(c.extension);
-        EXPECT_TRUE(seen.windows.empty()) << ToUtf8(c.extension) << ": " << ToUtf8(seen.windows.front());
+        EXPECT_TRUE(seen.windows.empty()) << ToUtf8(c.extension);
 
         ASSERT_TRUE(WaitForPlayerLog(dist)) << ToUtf8(c.extension);
         const std::wstring include =

@@ -52,6 +52,7 @@ public:
 
     bool Started() const { return static_cast<bool>(m_process); }
     DWORD Id() const { return m_id; }
+    HANDLE Handle() const { return m_process.get(); }
     // The process's visible top-level dialog, or null when none shows up in
     // time (or the process ended first).
     HWND WaitForPage();

@@ -17,7 +17,10 @@ TEST(DefaultApps, TargetByWindowsVersion)
         bool userScope;
         DefaultAppsTarget target;
     } cases[] = {
-        {"Windows 11 22H2, machine", {10, 0, 22621}, false, {L"ms-settings:defaultapps?registeredAppMachine=MPlayer", L""}},
+        {"Windows 11 22H2, machine",
+         {10, 0, 22621},
+         false,
+         {L"ms-settings:defaultapps?registeredAppMachine=MPlayer", L""}},
         {"Windows 11 22H2, user", {10, 0, 22621}, true, {L"ms-settings:defaultapps?registeredAppUser=MPlayer", L""}},
         {"Windows 11 24H2", {10, 0, 26100}, false, {L"ms-settings:defaultapps?registeredAppMachine=MPlayer", L""}},
         {"Windows 11 21H2", {10, 0, 22000}, false, {L"ms-settings:defaultapps", L""}},
@@ -29,7 +32,10 @@ TEST(DefaultApps, TargetByWindowsVersion)
         {"Windows 7", {6, 1, 7601}, false, {L"control.exe", controlPanel}},
         {"Vista", {6, 0, 6002}, false, {}},
         {"XP", {5, 1, 2600}, false, {}},
-        {"a later major version", {11, 0, 100}, false, {L"ms-settings:defaultapps?registeredAppMachine=MPlayer", L""}},
+        {"a later major version",
+         {11, 0, 100},
+         false,
+         {L"ms-settings:defaultapps?registeredAppMachine=MPlayer", L""}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DefaultAppsTargetFor(c.version, c.userScope), c.target) << c.what;

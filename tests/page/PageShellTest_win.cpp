@@ -81,8 +81,8 @@ TEST_F(PageShell, HoverTextTellsWhatExplorerOpensTheFormatWith)
         // The user's own choice in Windows names another program.
         WriteText(HKEY_CURRENT_USER, ExplorerKeyOf(L"avi") + L"\\UserChoice", L"ProgId", L"brellintest.films");
         const std::wstring overridden = page->HoverText(kAvi);
-        EXPECT_EQ(overridden.substr(overridden.find(L"\r\n")), L"\r\n您在 Windows 中的选择优先：brellintest.films")
-            << ToUtf8(overridden);
+        const std::wstring wins = L"\r\n您在 Windows 中的选择优先：brellintest.films";
+        EXPECT_EQ(overridden.substr(overridden.find(L"\r\n")), wins) << ToUtf8(overridden);
 
         // Resting the mouse on the cell shows it.
         RECT cell{};
