@@ -7,7 +7,7 @@
 #include <shlwapi.h>
 
 #include "page/HoverText.h"
-#include "win/SystemLibrary.h"
+#include "assoc/ShellRefresh_win.h"
 
 namespace brellin {
 namespace {
@@ -18,10 +18,19 @@ constexpr UINT_PTR kHoverTool = 1;
 // ASSOCSTR_PROGID (Vista and later), which the headers offer only to newer IE targets.
 constexpr auto kAssocProgId = static_cast<ASSOCSTR>(20);
 
+// A function of a system library that only these commands need, loaded at its
+// first use and kept: starting the tool does not pay for loading it.
+template <typename Function>
+Function SystemFunction(const wchar_t* library, const char* name)
+{
+    HMODULE module = LoadSystemLibrary(library);
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
 std::wstring AssocText(ASSOCSTR what, const std::wstring& extension)
 {
     using Query = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
-    static const auto query = win::SystemFunction<Query>(L"shlwapi.dll", "AssocQueryStringW");
+    static const auto query = SystemFunction<Query>(L"shlwapi.dll", "AssocQueryStringW");
     if (!query)
         return {};
     wchar_t text[1024] = {};
@@ -50,7 +59,7 @@ WindowsVersion RunningWindowsVersion()
 bool LaunchDefaultApps(const DefaultAppsTarget& target)
 {
     using Execute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-    static const auto execute = win::SystemFunction<Execute>(L"shell32.dll", "ShellExecuteW");
+    static const auto execute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteW");
     if (!execute)
         return false;
     const wchar_t* parameters = target.parameters.empty() ? nullptr : target.parameters.c_str();

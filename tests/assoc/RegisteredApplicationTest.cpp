@@ -105,10 +105,11 @@ TEST_P(RegisteredApp, ListsExactlyTheFormatsOwnedAfterEachWalk)
          {false, true, true, true},
          {{L"Mkv2", L"mine", L"video", false}},
          {{L".MP3", L"1:\"mplayer.mp3\""}, {L".M3U", L"1:\"mplayer.m3u\""}, {L".SWF", L"1:\"mplayer.swf\""}}},
-        {"a user row unticks a built-in format listed again",
+        {"a built-in format ticked, listed again unticked by a user row",
          {true, false, false, false},
          {{L"AVI", L"again", L"video", false}},
-         {}},
+         {{L".AVI", L"1:\"mplayer.avi\""}}},
+        {"none ticked", {false, false, false, false}, {{L"AVI", L"again", L"video", false}}, {}},
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(Associate(step.builtin, step.user)) << step.what;
