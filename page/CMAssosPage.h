@@ -7,19 +7,23 @@
 // its whole life; nothing reaches the registry before "Associate".
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "assoc/AssocScope.h"
 #include "assoc/AssociateRows.h"
+#include "assoc/RegisteredApplication.h"
 #include "assoc/Registration.h"
 #include "assoc/RegistryStore.h"
 #include "config/Config.h"
 #include "iconset/AdvComboBoxMod.h"
 #include "listctrl/XListCtrl.h"
+#include "page/DefaultApps.h"
 #include "page/FormatTable.h"
 #include "page/PageTexts.h"
 #include "win/Dialog.h"
+#include "win/Handles.h"
 
 namespace brellin {
 
@@ -44,6 +48,10 @@ enum PageControlId : int {
     kIdDshowToMpc = 1111,
     kIdIconSet = 1151,
 };
+
+// RtlGetVersion, and ShellExecuteW of a "Default apps…" target.
+WindowsVersion RunningWindowsVersion();
+bool LaunchDefaultApps(const DefaultAppsTarget& target);
 
 class CMAssosPage : public win::Dialog, public PageTexts {
 public:
@@ -72,6 +80,14 @@ public:
     bool WriteAssociations();
     // The message box after the walk when anything failed; nothing otherwise.
     void ShowAssociateReport();
+
+    // "Default apps…" of the system menu: the target for this Windows and this
+    // scope, and opening it through m_launchDefaultApps (tests replace it).
+    DefaultAppsTarget DefaultAppsPage() const;
+    bool OpenDefaultApps();
+    std::function<bool(const DefaultAppsTarget&)> m_launchDefaultApps = LaunchDefaultApps;
+    // What a row's format opens with now, for its hover text.
+    std::wstring HoverText(int row);
 
     bool ProbeAssociation(const std::wstring& extension);
     void FillBuiltinRows();
@@ -110,6 +126,7 @@ protected:
     void DoDataExchange(win::DataExchange& dx) override;
     bool PreTranslateMessage(MSG& msg) override;
     bool OnCommand(WORD id, WORD code, HWND control) override;
+    LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void LoadTexts(const AppModules& app);
@@ -122,9 +139,16 @@ private:
     int RowCount() const;
     AssocSettings CurrentAssocSettings() const;
     std::vector<ListRowValues> ReadListRows() const;
+    void AddDefaultAppsItem();
+    void TrackHover();
 
     RegistryStore& m_registry;
     unsigned m_dialogTemplateId;
+    // The hover tooltip, made at the first hover, and the cell it is for.
+    win::UniqueWindow m_hoverTip;
+    int m_hoverRow = -1;
+    int m_hoverColumn = -1;
+    std::wstring m_hoverText;
 };
 
 } // namespace brellin

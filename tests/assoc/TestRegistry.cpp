@@ -140,6 +140,7 @@ Snapshot TakeSnapshot(RegistryStore& store, SnapshotText text)
     Snapshot out;
     Walk(store, RegRoot::ClassesRoot, L"", L"HKCR", text, out);
     Walk(store, RegRoot::CurrentUser, L"", L"HKCU", text, out);
+    Walk(store, RegRoot::LocalMachine, L"", L"HKLM", text, out);
     return out;
 }
 
