@@ -239,8 +239,8 @@ TEST_P(RegisteredApp, UserScopeRegistersUnderTheCurrentUser)
         if (key.rfind(L"HKLM\\", 0) == 0) {
             EXPECT_EQ(key.find(L"MPLAYER"), std::wstring::npos) << ToUtf8(key) << ": machine-wide";
             EXPECT_EQ(key.find(L"REGISTEREDAPPLICATIONS"), std::wstring::npos) << ToUtf8(key) << ": machine-wide";
-            EXPECT_EQ(key.find(L"APPLICATIONS\\"), std::wstring::npos) << ToUtf8(key) << ": machine-wide";
         }
+    EXPECT_FALSE(KeyExists(store(), RegRoot::LocalMachine, L"Software\\Classes\\" + kApp));
 
     ASSERT_TRUE(Associate({false, false, false, false}));
     EXPECT_FALSE(User(L"Software\\RegisteredApplications", L"MPlayer"));
