@@ -119,23 +119,27 @@ AssociateReport AssociateRows(RegistryStore& store, const FileSystem& fs, const 
         if (!first && plan.ticked && !plans[it->second].ticked)
             it->second = i;
     }
+    std::vector<std::wstring> owned;
     for (size_t i = 0; i < plans.size(); ++i) {
         const RowPlan& plan = plans[i];
         if (plan.skip || actingRow.at(FoldedExtension(plan.extension)) != i)
             continue;
         RowOutcome outcome;
+        bool associated = false;
         switch (plan.kind) {
         case RowKind::Flash:
         case RowKind::DirectShow:
-            RegisterSpecialFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
-                                  plan.ticked, plan.kind == RowKind::Flash, &outcome);
+            associated = RegisterSpecialFormat(store, fs, settings, plan.extension, plan.description,
+                                               plan.iconCode, plan.ticked, plan.kind == RowKind::Flash, &outcome);
             break;
         case RowKind::Media:
         case RowKind::Playlist:
-            RegisterMediaFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
-                                plan.kind == RowKind::Playlist, plan.ticked, &outcome);
+            associated = RegisterMediaFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
+                                             plan.kind == RowKind::Playlist, plan.ticked, &outcome);
             break;
         }
+        if (plan.ticked && associated)
+            report.owned.push_back(plan.extension);
         if (outcome.failed) {
             if (report.failed.empty())
                 report.firstError = outcome.error;

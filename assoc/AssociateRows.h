@@ -6,6 +6,7 @@
 //                                     m_iconSetName, m_defaultIconLibrary);
 //   { lock the list; rows = one ListRowValues per list row;
 //     report = AssociateRows(store, fs, settings, m_formats, texts, m_builtinCount, rows); }
+//   UpdateRegisteredApplication(store, ApplicationRootsOf(settings.m_scope), info, report.owned);
 //   RefreshShellIcons();                                  // ShellRefresh_win.h
 //   if (report.AnythingToSay()) message box of AssociateReportText(report, texts, system text of report.firstError)
 #include <string>
@@ -63,8 +64,11 @@ std::wstring ChooseIconLibrary(const FileSystem& fs, int iconSetIndex, const std
 
 // What the walk has to tell the user: the extensions whose association failed
 // or was refused in part, the registry's error for the first of them, and the
-// formats that stay associated for all users (user scope), each in list order.
+// formats that stay associated for all users (user scope), each in list order;
+// and the extensions the player owns afterwards, those whose acting row was
+// ticked and associated.
 struct AssociateReport {
+    std::vector<std::wstring> owned;
     std::vector<std::wstring> failed;
     long firstError = kRegOk;
     std::vector<std::wstring> machineWide;

@@ -64,10 +64,15 @@ bool CReg::SetUserEmptyValue(const std::wstring& subKey, const std::wstring& val
 
 bool CReg::QueryString(const std::wstring& subKey, const std::wstring& valueName)
 {
+    return QueryString(m_classes.root, m_classes.PathOf(subKey), valueName);
+}
+
+bool CReg::QueryString(RegRoot root, const std::wstring& subKey, const std::wstring& valueName)
+{
     m_data.clear();
     m_size = 0;
     StoreKey key(m_store);
-    m_readResult = m_store.OpenKey(m_classes.root, m_classes.PathOf(subKey), RegAccess::Read, key.put());
+    m_readResult = m_store.OpenKey(root, subKey, RegAccess::Read, key.put());
     if (m_readResult != kRegOk)
         return Note(m_readResult);
     // Ask the size, then read; the value may grow in between, so ask again then.

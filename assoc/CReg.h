@@ -25,6 +25,8 @@ public:
     bool SetString(const std::wstring& subKey, const std::wstring& valueName, const std::wstring& text);
     // Class root: reads a value of any length; Text() then holds it.
     bool QueryString(const std::wstring& subKey, const std::wstring& valueName);
+    // The same under any root.
+    bool QueryString(RegRoot root, const std::wstring& subKey, const std::wstring& valueName);
     // HKEY_CURRENT_USER: a REG_NONE value without data, creating the key path when missing.
     bool SetUserEmptyValue(const std::wstring& subKey, const std::wstring& valueName);
     bool DeleteValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName);

@@ -31,14 +31,19 @@ wchar_t RegistryUpperCase(wchar_t c)
     return c;
 }
 
-namespace {
-
-std::wstring Fold(std::wstring_view name)
+std::wstring RegistryFolded(std::wstring_view name)
 {
     std::wstring out(name);
     for (auto& c : out)
         c = RegistryUpperCase(c);
     return out;
+}
+
+namespace {
+
+std::wstring Fold(std::wstring_view name)
+{
+    return RegistryFolded(name);
 }
 
 bool SameFolded(std::wstring_view a, std::wstring_view b)

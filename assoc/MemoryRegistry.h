@@ -16,6 +16,7 @@
 // ERROR_ACCESS_DENIED, as is opening any of its keys for writing.
 #include <unordered_map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "assoc/RegistryStore.h"
@@ -91,5 +92,7 @@ private:
 // here (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic); the registry folds
 // every other character too, but the tool never meets them.
 wchar_t RegistryUpperCase(wchar_t c);
+// A name as the registry compares it: every character upper-cased as above.
+std::wstring RegistryFolded(std::wstring_view name);
 
 } // namespace brellin

@@ -174,10 +174,7 @@ Handler MediaHandler(const FileSystem& fs, const AssocSettings& s, const std::ws
     else
         h.icon = s.m_mplayerPath + L",0";
 
-    h.command = Quoted(s.m_mplayerPath);
-    if (s.m_specialConfigPresent)
-        h.command += L" -include " + Quoted(s.m_programDir + L"SpecialConfig\\" + extension + L".ini");
-    h.command += playlist ? L" -playlist \"%1\"" : L" \"%1\"";
+    h.command = PlayerCommandLine(s, extension, playlist, L"%1");
 
     h.openCaption = s.m_rightMenuOpen ? s.m_textUse + L" mplayer " + s.m_textOpen : L"";
     h.playVerb = s.m_rightMenuPlay ? Handler::PlayVerb::Written : Handler::PlayVerb::Removed;
@@ -215,6 +212,16 @@ Handler SpecialHandler(const FileSystem& fs, const AssocSettings& s, const std::
 }
 
 } // namespace
+
+std::wstring PlayerCommandLine(const AssocSettings& s, const std::wstring& extension, bool playlist,
+                               const std::wstring& target)
+{
+    std::wstring command = Quoted(s.m_mplayerPath);
+    if (s.m_specialConfigPresent)
+        command += L" -include " + Quoted(s.m_programDir + L"SpecialConfig\\" + extension + L".ini");
+    command += playlist ? L" -playlist " : L" ";
+    return command + Quoted(target);
+}
 
 bool RegisterMediaFormat(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                          const std::wstring& extension, const std::wstring& description,

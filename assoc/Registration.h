@@ -38,6 +38,13 @@ struct RowOutcome {
     bool machineWide = false;
 };
 
+// The player's command line for a file of this extension, as an ordinary
+// format's open verb runs it: the quoted player, "-include" with the
+// extension's SpecialConfig file when that folder exists, then the quoted
+// target ("%1" in the registry), after "-playlist" for a playlist.
+std::wstring PlayerCommandLine(const AssocSettings& settings, const std::wstring& extension, bool playlist,
+                               const std::wstring& target);
+
 // An ordinary format (video, audio, playlist). Ticked: the player becomes the
 // handler and the previous one is kept in "mplayer backup" (a copy of the
 // value, type and bytes); false only when the "shell" default, the open

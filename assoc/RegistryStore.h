@@ -13,8 +13,9 @@
 
 namespace brellin {
 
-// LocalMachine is only opened to learn whether its classes may be changed
-// (AssocScope.h); everything else goes through the other two.
+// LocalMachine holds the machine-wide registered application (RegisteredApplication.h)
+// and tells whether its classes may be changed (AssocScope.h); the class keys go
+// through the other two.
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
 // KEY_READ and KEY_WRITE: reading needs the one, setting and deleting values the
 // other. CreateAndSet is KEY_CREATE_SUB_KEY | KEY_SET_VALUE, the least a writer needs.

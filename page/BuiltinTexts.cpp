@@ -34,6 +34,11 @@ const BuiltinText kTexts[] = {
     {kTextReportFailed, L"以下格式未能更改:"},
     {kTextReportMore, L"以及其他 %d 个"},
     {kTextReportMachineWide, L"以下格式已为所有用户关联,只有管理员可以更改:"},
+    {kTextAppDescription, L"MPlayer 媒体播放器"},
+    {kTextDefaultApps, L"默认应用…"},
+    {kTextOpensWith, L"资源管理器现在用 %2 打开 .%1 文件（%3）"},
+    {kTextOpensWithNothing, L"资源管理器现在没有打开 .%1 文件的程序"},
+    {kTextUserChoiceWins, L"您在 Windows 中的选择优先：%1"},
     {kCategoryAviSynth, L"AviSynth 脚本"},
 };
 

@@ -140,6 +140,7 @@ bool CMAssosPage::OnInitDialog()
         LoadUnlistedProgramKeys();
     }
     UpdateData(false);
+    AddDefaultAppsItem();
     SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return true;
 }

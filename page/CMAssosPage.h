@@ -8,19 +8,23 @@
 #include <windows.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "assoc/AssocScope.h"
 #include "assoc/AssociateRows.h"
+#include "assoc/RegisteredApplication.h"
 #include "assoc/Registration.h"
 #include "assoc/RegistryStore.h"
 #include "config/Config.h"
 #include "iconset/AdvComboBoxMod.h"
 #include "listctrl/XListCtrl.h"
+#include "page/DefaultApps.h"
 #include "page/FormatTable.h"
 #include "page/PageTexts.h"
 #include "win/Dialog.h"
+#include "win/Handles.h"
 
 namespace brellin {
 
@@ -45,6 +49,10 @@ enum PageControlId : int {
     kIdDshowToMpc = 1111,
     kIdIconSet = 1151,
 };
+
+// RtlGetVersion, and ShellExecuteW of a "Default apps…" target.
+WindowsVersion RunningWindowsVersion();
+bool LaunchDefaultApps(const DefaultAppsTarget& target);
 
 class CMAssosPage : public win::Dialog, public PageTexts {
 public:
@@ -73,6 +81,14 @@ public:
     bool WriteAssociations();
     // The message box after the walk when anything failed; nothing otherwise.
     void ShowAssociateReport();
+
+    // "Default apps…" of the system menu: the target for this Windows and this
+    // scope, and opening it through m_launchDefaultApps (tests replace it).
+    DefaultAppsTarget DefaultAppsPage() const;
+    bool OpenDefaultApps();
+    std::function<bool(const DefaultAppsTarget&)> m_launchDefaultApps = LaunchDefaultApps;
+    // What a row's format opens with now, for its hover text.
+    std::wstring HoverText(int row);
 
     bool ProbeAssociation(const std::wstring& extension);
     void FillBuiltinRows();
@@ -127,9 +143,16 @@ private:
     int RowCount() const;
     AssocSettings CurrentAssocSettings() const;
     std::vector<ListRowValues> ReadListRows() const;
+    void AddDefaultAppsItem();
+    void TrackHover();
 
     RegistryStore& m_registry;
     unsigned m_dialogTemplateId;
+    // The hover tooltip, made at the first hover, and the cell it is for.
+    win::UniqueWindow m_hoverTip;
+    int m_hoverRow = -1;
+    int m_hoverColumn = -1;
+    std::wstring m_hoverText;
 };
 
 } // namespace brellin

@@ -2,6 +2,7 @@
 #include "page/CMAssosPage.h"
 
 #include "assoc/AssociateRows.h"
+#include "assoc/RegisteredApplication.h"
 #include "assoc/ShellRefresh_win.h"
 #include "base/Platform.h"
 #include "win/Handles.h"
@@ -93,6 +94,8 @@ bool CMAssosPage::WriteAssociations()
         m_lastReport =
             AssociateRows(m_registry, fs, CurrentAssocSettings(), m_formats, *this, m_builtinCount, ReadListRows());
     }
+    UpdateRegisteredApplication(m_registry, ApplicationRootsOf(m_assocScope), {m_mplayerPath, m_textAppDescription},
+                                m_lastReport.owned);
     return true;
 }
 

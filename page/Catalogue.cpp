@@ -96,6 +96,11 @@ PageTexts LoadPageTexts(const TextSource& source)
     t.m_textColExtension = source.Load(kTextColExtension);
     t.m_textColDescription = source.Load(kTextColDescription);
     t.m_textColType = source.Load(kTextColType);
+    t.m_textAppDescription = source.Load(kTextAppDescription);
+    t.m_textDefaultApps = source.Load(kTextDefaultApps);
+    t.m_textOpensWith = source.Load(kTextOpensWith);
+    t.m_textOpensWithNothing = source.Load(kTextOpensWithNothing);
+    t.m_textUserChoiceWins = source.Load(kTextUserChoiceWins);
     return t;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The page's localized texts, loaded once by string id (35007-35083, 35100-35102, 35351).
+// The page's localized texts, loaded once by string id (35007-35083, 35100-35102, 35120-35124, 35351).
 #include <string>
 
 namespace brellin {
@@ -33,6 +33,11 @@ enum TextId : unsigned {
     kTextReportFailed = 35100,
     kTextReportMore = 35101,
     kTextReportMachineWide = 35102,
+    kTextAppDescription = 35120,
+    kTextDefaultApps = 35121,
+    kTextOpensWith = 35122,
+    kTextOpensWithNothing = 35123,
+    kTextUserChoiceWins = 35124,
     kCategoryAviSynth = 35351,
 };
 
@@ -57,6 +62,12 @@ struct PageTexts {
     std::wstring m_textReportFailed;   // 35100
     std::wstring m_textReportMore;     // 35101, "%d" stands for the count
     std::wstring m_textReportMachineWide; // 35102
+    std::wstring m_textAppDescription; // 35120: the player as a registered application
+    std::wstring m_textDefaultApps;    // 35121: the system menu item
+    // The hover text of a format: %1 extension, %2 program, %3 ProgID.
+    std::wstring m_textOpensWith;         // 35122
+    std::wstring m_textOpensWithNothing;  // 35123
+    std::wstring m_textUserChoiceWins;    // 35124: %1 the ProgID of the user's choice
 };
 
 } // namespace brellin

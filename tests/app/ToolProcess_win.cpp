@@ -113,9 +113,9 @@ void Distribution::AddFile(const std::wstring& relative)
 
 // --- ToolProcess --------------------------------------------------------------
 
-ToolProcess::ToolProcess(const std::wstring& exe)
+ToolProcess::ToolProcess(const std::wstring& exe, const std::wstring& arguments)
 {
-    std::wstring commandLine = L"\"" + exe + L"\"";
+    std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};

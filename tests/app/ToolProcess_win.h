@@ -44,13 +44,15 @@ private:
 
 class ToolProcess {
 public:
-    explicit ToolProcess(const std::wstring& exe);
+    // arguments follow the quoted program path.
+    explicit ToolProcess(const std::wstring& exe, const std::wstring& arguments = L"");
     ~ToolProcess();
     ToolProcess(const ToolProcess&) = delete;
     ToolProcess& operator=(const ToolProcess&) = delete;
 
     bool Started() const { return static_cast<bool>(m_process); }
     DWORD Id() const { return m_id; }
+    HANDLE Handle() const { return m_process.get(); }
     // The process's visible top-level dialog, or null when none shows up in
     // time (or the process ended first).
     HWND WaitForPage();

@@ -107,7 +107,7 @@ TEST_P(RoundTrip, AnExtensionUnknownBeforeLeavesOnlyEmptyKeys)
     Media(L"x", false);
     const Snapshot after = TakeSnapshot(store());
     const std::wstring explorer = L"HKCU\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\EXPLORER\\FILEEXTS\\.X";
-    Snapshot expected = {{L"HKCR", L""}, {L"HKCR\\.X", L""}, {L"HKCU", L""}};
+    Snapshot expected = {{L"HKCR", L""}, {L"HKCR\\.X", L""}, {L"HKCU", L""}, {L"HKLM", L""}};
     for (std::wstring path = explorer + L"\\OPENWITHPROGIDS"; path != L"HKCU"; path = path.substr(0, path.rfind(L'\\')))
         expected[path] = L"";
     EXPECT_EQ(expected, after) << DescribeDifference(expected, after);

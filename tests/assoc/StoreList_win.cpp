@@ -1,5 +1,5 @@
 // On Windows the same tests also run against the real registry, with
-// HKEY_CLASSES_ROOT and HKEY_CURRENT_USER of this process redirected to a
+// HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE of this process redirected to a
 // scratch key under the real HKEY_CURRENT_USER: a key of a name no other run
 // uses, deleted before and after the test.
 #include <windows.h>
@@ -28,8 +28,10 @@ public:
         RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
         RegCreateKeyW(HKEY_CURRENT_USER, (m_path + L"\\classes").c_str(), m_classes.put());
         RegCreateKeyW(HKEY_CURRENT_USER, (m_path + L"\\user").c_str(), m_user.put());
+        RegCreateKeyW(HKEY_CURRENT_USER, (m_path + L"\\machine").c_str(), m_machine.put());
         m_overridden = RegOverridePredefKey(HKEY_CLASSES_ROOT, m_classes.get()) == ERROR_SUCCESS &&
-                       RegOverridePredefKey(HKEY_CURRENT_USER, m_user.get()) == ERROR_SUCCESS;
+                       RegOverridePredefKey(HKEY_CURRENT_USER, m_user.get()) == ERROR_SUCCESS &&
+                       RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_machine.get()) == ERROR_SUCCESS;
         if (!m_overridden)
             Restore();
     }
@@ -38,6 +40,7 @@ public:
         Restore();
         m_classes.reset();
         m_user.reset();
+        m_machine.reset();
         RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
     }
     RegistryStore& Store() override
@@ -53,11 +56,13 @@ private:
     {
         RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr);
         RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
+        RegOverridePredefKey(HKEY_LOCAL_MACHINE, nullptr);
     }
 
     std::wstring m_path;
     win::UniqueHKey m_classes;
     win::UniqueHKey m_user;
+    win::UniqueHKey m_machine;
     bool m_overridden = false;
 };
 

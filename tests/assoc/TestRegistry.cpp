@@ -140,6 +140,15 @@ Snapshot TakeSnapshot(RegistryStore& store, SnapshotText text)
     Snapshot out;
     Walk(store, RegRoot::ClassesRoot, L"", L"HKCR", text, out);
     Walk(store, RegRoot::CurrentUser, L"", L"HKCU", text, out);
+    // The machine's classes are in HKCR already (the merged view of the
+    // in-memory model), and "Software" is in every registry; the rest of HKLM
+    // is the registered application's.
+    Snapshot machine;
+    Walk(store, RegRoot::LocalMachine, L"", L"HKLM", text, machine);
+    std::erase_if(machine, [](const auto& e) {
+        return e.first == L"HKLM\\SOFTWARE" || e.first.starts_with(L"HKLM\\SOFTWARE\\CLASSES");
+    });
+    out.merge(machine);
     return out;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The registries the association tests run against, each fresh and empty for one
 // test: the in-memory store everywhere, and on Windows the real registry with
-// HKEY_CLASSES_ROOT and HKEY_CURRENT_USER redirected to a scratch key.
+// HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE redirected to a scratch key.
 #include <cstdint>
 #include <map>
 #include <memory>

@@ -233,10 +233,24 @@ AssociationKeysGuard::AssociationKeysGuard(std::vector<std::wstring> extensions)
         saved.userKeyExisted = KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\." + extension);
         m_saved.push_back(std::move(saved));
     }
+    for (ApplicationKeys& keys : m_applicationKeys) {
+        keys.playerKeyExisted = KeyExists(keys.software, L"Software\\MPlayer");
+        keys.registeredAppExisted = ValueExists(keys.software, L"Software\\RegisteredApplications", L"MPlayer");
+        keys.applicationKeyExisted = KeyExists(keys.classes, keys.classesPrefix + L"Applications\\mplayer.exe");
+    }
 }
 
 AssociationKeysGuard::~AssociationKeysGuard()
 {
+    // The player as a registered application, when a test left formats associated.
+    for (const ApplicationKeys& keys : m_applicationKeys) {
+        if (!keys.playerKeyExisted)
+            RegDeleteTreeW(keys.software, L"Software\\MPlayer");
+        if (!keys.registeredAppExisted)
+            DeleteValue(keys.software, L"Software\\RegisteredApplications", L"MPlayer");
+        if (!keys.applicationKeyExisted)
+            RegDeleteTreeW(keys.classes, (keys.classesPrefix + L"Applications\\mplayer.exe").c_str());
+    }
     for (const Saved& saved : m_saved) {
         const std::wstring extKey = L"." + saved.extension;
         RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"mplayer." + saved.extension).c_str());

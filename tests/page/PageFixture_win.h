@@ -48,9 +48,11 @@ private:
 };
 
 // Wine's registry as a test leaves it: the extension keys, program keys and
-// Explorer entries of the given extensions are saved on construction and put
-// back on destruction, so that associating in a test leaves no trace; per-user
-// class keys (HKCU\Software\Classes) that were not there go again.
+// Explorer entries of the given extensions, and the player's keys as a
+// registered application (machine-wide and per-user), are saved on
+// construction and put back on destruction, so that associating in a test
+// leaves no trace; per-user class keys (HKCU\Software\Classes) that were not
+// there go again.
 class AssociationKeysGuard {
 public:
     explicit AssociationKeysGuard(std::vector<std::wstring> extensions);
@@ -68,6 +70,17 @@ private:
         bool userKeyExisted = false;
     };
     std::vector<Saved> m_saved;
+    // The registered application's keys, machine-wide and per-user.
+    struct ApplicationKeys {
+        HKEY software;
+        HKEY classes;
+        std::wstring classesPrefix;
+        bool playerKeyExisted = false;
+        bool registeredAppExisted = false;
+        bool applicationKeyExisted = false;
+    };
+    ApplicationKeys m_applicationKeys[2] = {{HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, L""},
+                                            {HKEY_CURRENT_USER, HKEY_CURRENT_USER, L"Software\\Classes\\"}};
 };
 
 // Registry reads and writes of REG_SZ texts; nullopt when absent.

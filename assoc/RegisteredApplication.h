@@ -1,0 +1,54 @@
+#pragma once
+// The player as a registered application, so that Windows offers it in
+// "Default apps" and "Open with": its capabilities with one file association
+// per format it owns, its entry in RegisteredApplications, and
+// Applications\mplayer.exe in the class root. Run after the Associate walk:
+//   const AssociateReport report = AssociateRows(store, fs, settings, ...);
+//   UpdateRegisteredApplication(store, ApplicationRootsOf(settings.m_scope),
+//                               {settings.m_mplayerPath, description}, report.owned);
+#include <string>
+#include <vector>
+
+#include "assoc/AssocScope.h"
+#include "assoc/RegistryStore.h"
+
+namespace brellin {
+
+// A place in the registry: a root and the path under it ("" or ending in "\").
+struct RegPlace {
+    RegRoot root = RegRoot::ClassesRoot;
+    std::wstring prefix;
+};
+
+// Where the keys go: the class root, and the root that holds "Software\...".
+struct ApplicationRoots {
+    RegPlace classes;
+    RegPlace software;
+};
+ApplicationRoots MachineApplicationRoots(); // HKCR, HKLM
+ApplicationRoots UserApplicationRoots();    // HKCU\Software\Classes, HKCU
+// The roots of the association's scope: the scope's class root, and HKLM for
+// machine scope or HKCU for user scope.
+ApplicationRoots ApplicationRootsOf(AssocScope scope);
+
+struct ApplicationInfo {
+    std::wstring m_mplayerPath; // full path of "mplayer.exe"
+    std::wstring m_description; // "ApplicationDescription", localized
+};
+
+inline constexpr wchar_t kApplicationName[] = L"MPlayer";
+inline constexpr wchar_t kCapabilitiesPath[] = L"Software\\MPlayer\\Capabilities";
+
+// Rewrites the keys to list exactly `extensions` (without the dot; the case of
+// the first of equal names is kept). With none, removes every value it wrote
+// and every key left empty by that; other programs' values and keys stay. An
+// Applications\mplayer.exe whose open command names another program is not
+// touched. False when a write failed (the rest is still done).
+bool UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& roots, const ApplicationInfo& info,
+                                 const std::vector<std::wstring>& extensions);
+
+// The program an open command starts: the quoted first part, or the text up to
+// the first blank.
+std::wstring ProgramOfCommand(const std::wstring& command);
+
+} // namespace brellin

@@ -1,0 +1,171 @@
+// The page's links to the Windows shell: "Default apps…" in the system menu,
+// and the hover text of a format, computed only while the mouse rests on it.
+#include "page/CMAssosPage.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include "page/HoverText.h"
+#include "assoc/ShellRefresh_win.h"
+
+namespace brellin {
+namespace {
+
+// A system command id: below 0xF000, low four bits clear.
+constexpr UINT kDefaultAppsCommand = 0x0110;
+constexpr UINT_PTR kHoverTool = 1;
+// ASSOCSTR_PROGID (Vista and later), which the headers offer only to newer IE targets.
+constexpr auto kAssocProgId = static_cast<ASSOCSTR>(20);
+
+// A function of a system library that only these commands need, loaded at its
+// first use and kept: starting the tool does not pay for loading it.
+template <typename Function>
+Function SystemFunction(const wchar_t* library, const char* name)
+{
+    HMODULE module = LoadSystemLibrary(library);
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+std::wstring AssocText(ASSOCSTR what, const std::wstring& extension)
+{
+    using Query = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
+    static const auto query = SystemFunction<Query>(L"shlwapi.dll", "AssocQueryStringW");
+    if (!query)
+        return {};
+    wchar_t text[1024] = {};
+    DWORD size = 1024;
+    const std::wstring dotted = L"." + extension;
+    if (query(ASSOCF_NOTRUNCATE, what, dotted.c_str(), nullptr, text, &size) != S_OK)
+        return {};
+    return text;
+}
+
+} // namespace
+
+WindowsVersion RunningWindowsVersion()
+{
+    // GetVersionEx answers what the manifest allows; RtlGetVersion tells the truth.
+    using GetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
+    const auto get = reinterpret_cast<GetVersion>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!get || get(&info) != 0)
+        return {};
+    return {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
+}
+
+bool LaunchDefaultApps(const DefaultAppsTarget& target)
+{
+    using Execute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+    static const auto execute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteW");
+    if (!execute)
+        return false;
+    const wchar_t* parameters = target.parameters.empty() ? nullptr : target.parameters.c_str();
+    return reinterpret_cast<INT_PTR>(execute(nullptr, L"open", target.file.c_str(), parameters, nullptr,
+                                             SW_SHOWNORMAL)) > 32;
+}
+
+DefaultAppsTarget CMAssosPage::DefaultAppsPage() const
+{
+    return DefaultAppsTargetFor(RunningWindowsVersion(), m_assocScope == AssocScope::User);
+}
+
+void CMAssosPage::AddDefaultAppsItem()
+{
+    if (DefaultAppsPage().file.empty())
+        return;
+    HMENU menu = GetSystemMenu(hwnd(), FALSE);
+    AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu, MF_STRING, kDefaultAppsCommand, m_textDefaultApps.c_str());
+}
+
+bool CMAssosPage::OpenDefaultApps()
+{
+    const DefaultAppsTarget target = DefaultAppsPage();
+    return !target.file.empty() && m_launchDefaultApps && m_launchDefaultApps(target);
+}
+
+std::wstring CMAssosPage::HoverText(int row)
+{
+    if (row < 0 || row >= RowCount())
+        return {};
+    const std::wstring extension = row < m_builtinCount ? m_formats.Extensions[row] : m_list.GetItemText(row, 1);
+    if (!IsUsableUserExtension(extension))
+        return {};
+    HoverFacts facts;
+    facts.extension = extension;
+    facts.appName = AssocText(ASSOCSTR_FRIENDLYAPPNAME, extension);
+    facts.progId = AssocText(kAssocProgId, extension);
+    if (facts.progId.empty())
+        facts.progId = ProgIdOf(m_registry, extension);
+    facts.userChoice = UserChoiceOf(m_registry, extension);
+    return HoverTextOf(*this, facts);
+}
+
+// The list's mouse moves reach the page as WM_SETCURSOR. The tooltip's one
+// tool is the cell under the mouse; its text changes only with the cell.
+void CMAssosPage::TrackHover()
+{
+    POINT pt{};
+    GetCursorPos(&pt);
+    ScreenToClient(m_list.hwnd(), &pt);
+    LVHITTESTINFO hit{};
+    hit.pt = pt;
+    m_list.Send(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    const bool onText = hit.iItem >= 0 && (hit.iSubItem == 1 || hit.iSubItem == 2);
+    const int row = onText ? hit.iItem : -1;
+    const int column = onText ? hit.iSubItem : -1;
+    if (m_hoverTip && row == m_hoverRow && column == m_hoverColumn)
+        return;
+    m_hoverRow = row;
+    m_hoverColumn = column;
+
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = m_list.hwnd();
+    tool.uId = kHoverTool;
+    if (!m_hoverTip) {
+        m_hoverTip.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
+                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
+                                         nullptr, nullptr, nullptr));
+        if (!m_hoverTip)
+            return;
+        SendMessageW(m_hoverTip.get(), TTM_SETMAXTIPWIDTH, 0, 600);
+        tool.uFlags = TTF_SUBCLASS;
+        tool.lpszText = const_cast<wchar_t*>(L"");
+        SendMessageW(m_hoverTip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    // Elsewhere than on a format's text the tool covers the point only, with no text.
+    RECT cell{pt.x, pt.y, pt.x + 1, pt.y + 1};
+    if (onText) {
+        cell.top = column;
+        cell.left = LVIR_BOUNDS;
+        m_list.Send(LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell));
+    }
+    m_hoverText = onText ? HoverText(row) : std::wstring();
+    tool.rect = cell;
+    SendMessageW(m_hoverTip.get(), TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = m_hoverText.data();
+    SendMessageW(m_hoverTip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    switch (msg) {
+    case WM_SYSCOMMAND:
+        if ((wp & 0xFFF0) == kDefaultAppsCommand) {
+            OpenDefaultApps();
+            return 0;
+        }
+        break;
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wp) == m_list.hwnd() && LOWORD(lp) == HTCLIENT)
+            TrackHover();
+        break;
+    }
+    return Dialog::WindowProc(msg, wp, lp);
+}
+
+} // namespace brellin

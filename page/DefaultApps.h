@@ -1,0 +1,27 @@
+#pragma once
+// Where Windows lets the user make the player a default: the page behind the
+// "Default apps…" item of the page's system menu, by Windows version.
+//   const DefaultAppsTarget t = DefaultAppsTargetFor(RunningWindowsVersion(), false);
+//   if (!t.file.empty()) ShellExecuteW(nullptr, L"open", t.file.c_str(), t.parameters.c_str(), ...);
+#include <string>
+
+namespace brellin {
+
+struct WindowsVersion {
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned build = 0;
+};
+
+struct DefaultAppsTarget {
+    std::wstring file;       // empty: this Windows has no such page
+    std::wstring parameters;
+    bool operator==(const DefaultAppsTarget&) const = default;
+};
+
+// Windows 11 from build 22621: the player's own Default apps page (machine or
+// user registration); Windows 10 and earlier builds of 11: Default apps;
+// Windows 7 and 8.x: Control Panel's Default Programs for the player; older: none.
+DefaultAppsTarget DefaultAppsTargetFor(const WindowsVersion& version, bool userScope);
+
+} // namespace brellin
