@@ -47,6 +47,9 @@ inline const wchar_t kUserFlashIcon[] = L"0";     // as the built-in Flash row; 
 // characters, none of \ / " % : * ? < > | and no control character.
 bool IsUsableUserExtension(const std::wstring& extension);
 
+// An extension as the registry tells names apart (upper-cased as it compares them).
+std::wstring FoldedExtension(std::wstring extension);
+
 RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinCount, int row,
                 const ListRowValues& values);
 
@@ -54,6 +57,10 @@ RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinC
 // "skin\" (index > 0, when the file exists), else the default library.
 std::wstring ChooseIconLibrary(const FileSystem& fs, int iconSetIndex, const std::wstring& programDir,
                                const std::wstring& iconSetName, const std::wstring& defaultIconLibrary);
+
+// Registers (ticked) or un-registers one planned row through the registration
+// of its kind; the registration's result.
+bool RegisterRow(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings, const RowPlan& plan);
 
 // Registers or un-registers every row in list order; failures of one row do
 // not stop the walk.

@@ -1,0 +1,164 @@
+#include "cli/CliPlatform_win.h"
+
+#include <windows.h>
+#include <shlwapi.h>
+
+#include <memory>
+
+#include "app/LanguageChoice.h"
+#include "assoc/ShellRefresh_win.h"
+#include "assoc/Win32Registry.h"
+#include "base/Paths.h"
+#include "base/Platform.h"
+#include "base/Strings.h"
+#include "cli/CliTexts.h"
+#include "page/ResourceTextSource_win.h"
+#include "win/Handles.h"
+
+namespace brellin {
+namespace {
+
+void Write(DWORD which, const std::wstring& text)
+{
+    HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return;
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        DWORD written = 0;
+        WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    std::wstring crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (const wchar_t c : text) {
+        if (c == L'\n')
+            crlf += L'\r';
+        crlf += c;
+    }
+    const std::string utf8 = ToUtf8(crlf);
+    DWORD written = 0;
+    WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+}
+
+int ReadLanguageKey(const std::wstring& programDir)
+{
+    return static_cast<int>(GetPrivateProfileIntW(L"Option", L"Language", 0, (programDir + L"pz.ini").c_str()));
+}
+
+} // namespace
+
+void StdOutput::Out(const std::wstring& text)
+{
+    Write(STD_OUTPUT_HANDLE, text);
+}
+
+void StdOutput::Err(const std::wstring& text)
+{
+    Write(STD_ERROR_HANDLE, text);
+}
+
+bool CliFileSystem::Exists(const std::wstring& path) const
+{
+    return PathExists(path);
+}
+
+SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? SettingsRead::Missing
+                                                                              : SettingsRead::Unreadable;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) || !ReadWholeFile(path, *bytes))
+        return SettingsRead::Unreadable;
+    return SettingsRead::Read;
+}
+
+std::wstring SystemErrorText(long error)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0,
+                                   nullptr);
+    std::wstring text = n && buffer ? std::wstring(buffer, n) : L"error " + std::to_wstring(error);
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+std::wstring ShellOpenCommand(const std::wstring& extension)
+{
+    const std::wstring dotted = L"." + extension;
+    DWORD size = 0;
+    if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, nullptr, &size) != S_FALSE ||
+        size == 0)
+        return {};
+    std::wstring command(size, L'\0');
+    if (FAILED(AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, command.data(),
+                                 &size)))
+        return {};
+    command.resize(wcsnlen(command.c_str(), command.size()));
+    return command;
+}
+
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes, long* error)
+{
+    const std::wstring temporary = path + L".brellinc-part";
+    bool ok = false;
+    {
+        win::UniqueFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
+            *error = static_cast<long>(GetLastError());
+            return false;
+        }
+        DWORD written = 0;
+        ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+             written == bytes.size();
+        *error = ok ? 0 : static_cast<long>(GetLastError());
+    }
+    if (ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    if (ok)
+        *error = static_cast<long>(GetLastError());
+    DeleteFileW(temporary.c_str());
+    return false;
+}
+
+int RunBrellinc(int argc, wchar_t** argv)
+{
+    const std::wstring self = RunningProgramPath();
+    const std::wstring programDir = ProgramDirectoryOf(self);
+    const LanguageChoice choice = ChooseLanguage(
+        programDir, RealFileSystem(), [&] { return ReadLanguageKey(programDir); }, GetSystemDefaultLangID());
+    win::UniqueModule language;
+    if (choice.libraryPath.size() > 2)
+        language.reset(LoadLibraryExW(choice.libraryPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+
+    const TableTextSource builtin = CliBuiltinTextSource();
+    std::unique_ptr<TextSource> library;
+    if (language)
+        library = std::make_unique<ResourceTextSource>(language.get());
+    const CliTextSource texts(library ? *library : static_cast<const TextSource&>(builtin), builtin);
+
+    const CliFileSystem fs(self.substr(0, self.rfind(L'\\') + 1) + L"brellin.exe");
+    StdOutput output;
+    CliEnvironment env{Win32Registry(), fs, programDir, texts, output};
+    env.readSettings = ReadSettingsFile;
+    env.errorText = SystemErrorText;
+    env.opensWith = ShellOpenCommand;
+    env.writeFile = WriteWholeFile;
+    env.shell = &Win32ShellNotifier();
+
+    std::vector<std::wstring> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return RunCli(args, env);
+}
+
+} // namespace brellin
