@@ -3,14 +3,18 @@
 // directory C:\Player\ on a fake disk, the built-in texts and captured output.
 //   EXPECT_EQ(Run({L"associate", L"--video"}), kExitDone);
 //   out / err: what the program printed; written: files export-reg wrote.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Fakes.h"
 #include "StoreTest.h"
+#include "assoc/AssociateRows.h"
 #include "cli/Cli.h"
 #include "cli/CliTexts.h"
+#include "page/Catalogue.h"
+#include "page/FormatRows.h"
 
 namespace brellin::test {
 
@@ -72,6 +76,34 @@ protected:
         return RunCli(args, env);
     }
     int Run(const std::vector<std::wstring>& args) { return RunOn(store(), args); }
+
+    // The dialog's Associate on the rows that start-up builds from `settings`,
+    // with its switches as start-up sets them: `ticked` rows are associated,
+    // the others given back; rows `listed` says no to are not in the list.
+    void DialogAssociate(RegistryStore& registry, const std::function<bool(const FormatRow&)>& ticked,
+                         const std::function<bool(size_t)>& listed = {})
+    {
+        const Catalogue catalogue = BuildCatalogue(texts);
+        CMConfig config;
+        config.LoadBytes(settings);
+        const FormatRows rows = BuildFormatRows(catalogue, config);
+        AssocSettings s;
+        s.m_programDir = L"C:\\Player\\";
+        s.m_mplayerPath = L"C:\\Player\\mplayer.exe";
+        s.m_iconLibrary = L"C:\\Player\\micons.dll";
+        s.m_mpcPath = L"C:\\Player\\tools\\mplayerc.exe";
+        s.m_dshowToMpc = fs.Exists(s.m_mpcPath) ? 1 : 0;
+        s.m_rightMenuOpen = rows.rightMenuOpen;
+        s.m_rightMenuPlay = rows.rightMenuPlay;
+        s.m_textUse = catalogue.m_texts.m_textUse;
+        s.m_textOpen = catalogue.m_texts.m_textOpen;
+        s.m_textPlay = catalogue.m_texts.m_textPlay;
+        std::vector<ListRowValues> list;
+        for (size_t i = 0; i < rows.rows.size(); ++i)
+            if (!listed || listed(i))
+                list.push_back(ListRowOf(rows.rows[i], ticked(rows.rows[i])));
+        AssociateRows(registry, fs, s, catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, list);
+    }
 
     FakeFileSystem fs;
     TableTextSource texts = CliBuiltinTextSource();

@@ -217,19 +217,10 @@ TEST_F(CliProcess, WinesShellOpensAFileWithThePlayerAfterAssociate)
     const Finished run = Tool(L"associate avi brtv1 --quiet");
     ASSERT_EQ(run.exitCode, 0u) << run.err;
     for (const wchar_t* extension : {L"avi", L"brtv1"}) {
-        const std::wstring file = dist.dir() + L"a clip." + extension;
-        std::ofstream(std::filesystem::path(file)) << "media";
-        SHELLEXECUTEINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-        info.lpFile = file.c_str();
-        info.nShow = SW_SHOWNORMAL;
-        ASSERT_TRUE(ShellExecuteExW(&info)) << "error " << GetLastError();
-        win::UniqueKernelHandle process(info.hProcess);
-        if (process) {
-            EXPECT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
-        }
-        EXPECT_EQ(dist.LastPlayerCommandLine(), L"\"" + dist.dir() + L"mplayer.exe\" \"" + file + L"\"");
+        const pagetest::ShellResult shell = pagetest::OpenThroughTheShell(dist, extension);
+        const std::wstring player = L"\"" + dist.dir() + L"mplayer.exe\"";
+        EXPECT_EQ(shell.resolved, player + L" \"%1\"") << ToUtf8(extension);
+        EXPECT_EQ(shell.started, player + L" \"" + dist.dir() + L"a clip." + extension + L"\"");
     }
 }
 

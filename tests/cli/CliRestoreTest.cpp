@@ -18,24 +18,9 @@ namespace {
 
 class CliRestore : public CliTest {
 protected:
-    // The dialog's Associate with the given rows ticked (every other row un-associated).
     void DialogAssociate(const std::set<std::wstring>& ticked)
     {
-        const Catalogue catalogue = BuildCatalogue(texts);
-        CMConfig config;
-        config.LoadBytes(settings);
-        const FormatRows rows = BuildFormatRows(catalogue, config);
-        AssocSettings s;
-        s.m_programDir = L"C:\\Player\\";
-        s.m_mplayerPath = L"C:\\Player\\mplayer.exe";
-        s.m_iconLibrary = L"C:\\Player\\micons.dll";
-        s.m_textUse = catalogue.m_texts.m_textUse;
-        s.m_textOpen = catalogue.m_texts.m_textOpen;
-        s.m_textPlay = catalogue.m_texts.m_textPlay;
-        std::vector<ListRowValues> list;
-        for (const FormatRow& row : rows.rows)
-            list.push_back(ListRowOf(row, ticked.count(row.extension) != 0));
-        AssociateRows(store(), fs, s, catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, list);
+        CliTest::DialogAssociate(store(), [&](const FormatRow& row) { return ticked.count(row.extension) != 0; });
     }
     void Put(const std::wstring& path, const std::wstring& name, const std::vector<std::uint8_t>& bytes,
              std::uint32_t type = kRegSz)

@@ -76,28 +76,9 @@ TEST_P(CliCommands, AssociateAllWritesWhatTheDialogsAllAndAssociateWrites)
     ASSERT_EQ(Run({L"associate", L"--all", L"--quiet"}), kExitDone) << ToUtf8(output.err);
     EXPECT_EQ(output.out, L"");
 
-    // The dialog: every row ticked, the settings as start-up reads them.
-    const Catalogue catalogue = BuildCatalogue(texts);
-    CMConfig config;
-    config.LoadBytes(settings);
-    const FormatRows rows = BuildFormatRows(catalogue, config);
-    AssocSettings s;
-    s.m_programDir = L"C:\\Player\\";
-    s.m_mplayerPath = L"C:\\Player\\mplayer.exe";
-    s.m_iconLibrary = L"C:\\Player\\micons.dll";
-    s.m_mpcPath = L"C:\\Player\\tools\\mplayerc.exe";
-    s.m_rightMenuOpen = rows.rightMenuOpen;
-    s.m_rightMenuPlay = rows.rightMenuPlay;
-    s.m_dshowToMpc = 1;
-    s.m_textUse = catalogue.m_texts.m_textUse;
-    s.m_textOpen = catalogue.m_texts.m_textOpen;
-    s.m_textPlay = catalogue.m_texts.m_textPlay;
-    std::vector<ListRowValues> list;
-    for (const FormatRow& row : rows.rows)
-        list.push_back(ListRowOf(row, true));
-    // The second "avi" row would write its values over the first; the first wins here.
-    list.erase(list.begin() + catalogue.m_builtinCount + 1);
-    AssociateRows(dialog, fs, s, catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, list);
+    // The dialog: every row ticked. The second "avi" row would write its
+    // values over the first; the first wins here.
+    DialogAssociate(dialog, [](const FormatRow&) { return true; }, [](size_t row) { return row != 53; });
 
     const Snapshot expected = TakeSnapshot(dialog);
     const Snapshot actual = TakeSnapshot(store());
