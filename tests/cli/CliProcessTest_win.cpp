@@ -56,12 +56,16 @@ Finished RunProcess(const std::wstring& commandLine, const std::wstring& dir)
 {
     Finished f;
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    const std::wstring outPath = dir + L"stdout.txt";
-    const std::wstring errPath = dir + L"stderr.txt";
+    // Files of their own for every run: helper processes that Wine starts
+    // may keep an earlier run's handles open.
+    static int run = 0;
+    ++run;
+    const std::wstring outPath = dir + L"stdout-" + std::to_wstring(run) + L".txt";
+    const std::wstring errPath = dir + L"stderr-" + std::to_wstring(run) + L".txt";
     {
-        win::UniqueFile out(CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+        win::UniqueFile out(CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                                  CREATE_ALWAYS, 0, nullptr));
-        win::UniqueFile err(CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+        win::UniqueFile err(CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                                  CREATE_ALWAYS, 0, nullptr));
         STARTUPINFOW si{};
         si.cb = sizeof si;
