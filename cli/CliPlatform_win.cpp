@@ -1,18 +1,17 @@
 #include "cli/CliPlatform_win.h"
 
 #include <windows.h>
+#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <memory>
 
 #include "app/LanguageChoice.h"
-#include "assoc/ShellRefresh_win.h"
 #include "assoc/Win32Registry.h"
 #include "base/Paths.h"
 #include "base/Platform.h"
 #include "base/Strings.h"
 #include "cli/CliTexts.h"
-#include "page/ResourceTextSource_win.h"
 #include "win/Handles.h"
 
 namespace brellin {
@@ -40,6 +39,59 @@ void Write(DWORD which, const std::wstring& text)
     DWORD written = 0;
     WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
+
+// A system library, loaded when first needed: importing shlwapi, shell32 or
+// user32 would cost every start of the program their loading under Wine.
+HMODULE SystemLibrary(const wchar_t* name)
+{
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+template <typename Function>
+Function ProcOf(HMODULE module, const char* name)
+{
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// The string table of a module read as LoadStringW reads it (blocks of 16
+// counted strings), with kernel32 alone.
+class ModuleTextSource final : public TextSource {
+public:
+    explicit ModuleTextSource(HMODULE module) : m_module(module) {}
+    std::wstring Load(unsigned id) const override
+    {
+        HRSRC found = FindResourceW(m_module, MAKEINTRESOURCEW(id / 16 + 1), MAKEINTRESOURCEW(6)); // RT_STRING
+        if (!found)
+            return {};
+        const auto* data = static_cast<const WCHAR*>(LockResource(LoadResource(m_module, found)));
+        const DWORD units = SizeofResource(m_module, found) / sizeof(WCHAR);
+        if (!data)
+            return {};
+        DWORD at = 0;
+        for (unsigned i = 0; i < id % 16 && at < units; ++i)
+            at += 1 + data[at];
+        if (at >= units || at + 1 + data[at] > units)
+            return {};
+        return std::wstring(data + at + 1, data[at]);
+    }
+
+private:
+    HMODULE m_module; // not owned
+};
+
+// SHChangeNotify(SHCNE_ASSOCCHANGED): what a script's change needs; the
+// dialog's icon-size broadcasts are left out.
+class AssociationNotifier final : public ShellNotifier {
+public:
+    void BroadcastSettingChange(unsigned) override {}
+    void NotifyAssociationsChanged() override
+    {
+        using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
+        const win::UniqueModule shell(SystemLibrary(L"shell32.dll"));
+        if (const auto notify = ProcOf<ChangeNotify>(shell.get(), "SHChangeNotify"))
+            notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
+    }
+};
 
 int ReadLanguageKey(const std::wstring& programDir)
 {
@@ -93,14 +145,17 @@ std::wstring SystemErrorText(long error)
 
 std::wstring ShellOpenCommand(const std::wstring& extension)
 {
+    using AssocQueryString = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
+    static const win::UniqueModule shlwapi(SystemLibrary(L"shlwapi.dll"));
+    static const auto query = ProcOf<AssocQueryString>(shlwapi.get(), "AssocQueryStringW");
+    if (!query)
+        return {};
     const std::wstring dotted = L"." + extension;
     DWORD size = 0;
-    if (AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, nullptr, &size) != S_FALSE ||
-        size == 0)
+    if (query(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, nullptr, &size) != S_FALSE || size == 0)
         return {};
     std::wstring command(size, L'\0');
-    if (FAILED(AssocQueryStringW(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, command.data(),
-                                 &size)))
+    if (FAILED(query(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, command.data(), &size)))
         return {};
     command.resize(wcsnlen(command.c_str(), command.size()));
     return command;
@@ -143,7 +198,7 @@ int RunBrellinc(int argc, wchar_t** argv)
     const TableTextSource builtin = CliBuiltinTextSource();
     std::unique_ptr<TextSource> library;
     if (language)
-        library = std::make_unique<ResourceTextSource>(language.get());
+        library = std::make_unique<ModuleTextSource>(language.get());
     const CliTextSource texts(library ? *library : static_cast<const TextSource&>(builtin), builtin);
 
     const CliFileSystem fs(self.substr(0, self.rfind(L'\\') + 1) + L"brellin.exe");
@@ -153,7 +208,8 @@ int RunBrellinc(int argc, wchar_t** argv)
     env.errorText = SystemErrorText;
     env.opensWith = ShellOpenCommand;
     env.writeFile = WriteWholeFile;
-    env.shell = &Win32ShellNotifier();
+    AssociationNotifier shell;
+    env.shell = &shell;
 
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i)
