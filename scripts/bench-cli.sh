@@ -6,7 +6,7 @@
 # The figures land in build/bench-cli/result.txt. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-runs=10
+runs=15
 [ "${1:-}" = --runs ] && runs=${2:?}
 win=build/windows
 out=build/bench-cli
@@ -23,6 +23,10 @@ cp "$win/tests/tools/fake_mplayer/mplayer.exe" "$dist/"
 echo stand-in > "$dist/micons.dll"
 
 run() { scripts/wine-run.sh "$prefix" "$@"; }
+# After SHChangeNotify(SHCNE_ASSOCCHANGED) Wine starts winemenubuilder, which
+# rebuilds the desktop's file types while the next rounds run; Windows has no
+# such thing, so it is switched off here.
+run reg.exe add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /d '' /f > /dev/null
 run 'C:\player\brellinc.exe' export-reg 'C:\player\all.reg' --all
 run "$win/bench/cli_bench.exe" "$runs" 'C:\player\brellinc.exe' 'C:\player\all.reg' | tr -d '\r' | tee "$out/result.txt"
 scripts/wine-env.sh down "$prefix"
