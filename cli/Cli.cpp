@@ -151,7 +151,7 @@ bool Cli::Resolve(const CliRequest& request, std::vector<Target>* targets)
         }
         bool found = false;
         for (size_t i = 0; i < m_rows.rows.size() && !found; ++i) {
-            if (LowerAscii(m_rows.rows[i].extension) == extension)
+            if (FoldedExtension(m_rows.rows[i].extension) == FoldedExtension(extension))
                 chosen[i] = found = true;
         }
         if (found)
@@ -163,7 +163,7 @@ bool Cli::Resolve(const CliRequest& request, std::vector<Target>* targets)
         UsageError(kCliUnknownFormat, extension);
         return false;
     }
-    // One registration per extension: the first row that names it.
+    // One registration per extension, as the dialog's walk: the first row that names it.
     std::set<std::wstring> seen;
     for (size_t i = 0; i < m_rows.rows.size(); ++i) {
         if (!chosen[i])
@@ -174,11 +174,11 @@ bool Cli::Resolve(const CliRequest& request, std::vector<Target>* targets)
                 Err(FormatText(Text(kCliSkipped), {extension}) + L"\n");
             continue;
         }
-        if (seen.insert(LowerAscii(extension)).second)
+        if (seen.insert(FoldedExtension(extension)).second)
             targets->push_back({static_cast<int>(i), extension});
     }
     for (const std::wstring& extension : orphans)
-        if (seen.insert(extension).second)
+        if (seen.insert(FoldedExtension(extension)).second)
             targets->push_back({-1, extension});
     return true;
 }
@@ -191,7 +191,7 @@ std::vector<Target> Cli::RestoreTargets()
     std::set<std::wstring> seen;
     for (size_t i = 0; i < m_rows.rows.size(); ++i) {
         const std::wstring& extension = m_rows.rows[i].extension;
-        if (IsUsableUserExtension(extension) && seen.insert(LowerAscii(extension)).second)
+        if (IsUsableUserExtension(extension) && seen.insert(FoldedExtension(extension)).second)
             targets.push_back({static_cast<int>(i), extension});
     }
     StoreKey root(m_store);
@@ -201,11 +201,11 @@ std::vector<Target> Cli::RestoreTargets()
     std::wstring name;
     std::vector<std::wstring> found;
     for (std::uint32_t i = 0; m_store.EnumKey(root.get(), i, &name) == kRegOk; ++i) {
-        if (name.size() > prefix.size() && LowerAscii(name.substr(0, prefix.size())) == prefix)
+        if (name.size() > prefix.size() && FoldedExtension(name.substr(0, prefix.size())) == FoldedExtension(prefix))
             found.push_back(name.substr(prefix.size()));
     }
     for (const std::wstring& extension : found)
-        if (seen.insert(LowerAscii(extension)).second)
+        if (seen.insert(FoldedExtension(extension)).second)
             targets.push_back({-1, extension});
     return targets;
 }

@@ -79,9 +79,8 @@ protected:
 
     // The dialog's Associate on the rows that start-up builds from `settings`,
     // with its switches as start-up sets them: `ticked` rows are associated,
-    // the others given back; rows `listed` says no to are not in the list.
-    void DialogAssociate(RegistryStore& registry, const std::function<bool(const FormatRow&)>& ticked,
-                         const std::function<bool(size_t)>& listed = {})
+    // the others given back.
+    void DialogAssociate(RegistryStore& registry, const std::function<bool(const FormatRow&)>& ticked)
     {
         const Catalogue catalogue = BuildCatalogue(texts);
         CMConfig config;
@@ -99,9 +98,8 @@ protected:
         s.m_textOpen = catalogue.m_texts.m_textOpen;
         s.m_textPlay = catalogue.m_texts.m_textPlay;
         std::vector<ListRowValues> list;
-        for (size_t i = 0; i < rows.rows.size(); ++i)
-            if (!listed || listed(i))
-                list.push_back(ListRowOf(rows.rows[i], ticked(rows.rows[i])));
+        for (const FormatRow& row : rows.rows)
+            list.push_back(ListRowOf(row, ticked(row)));
         AssociateRows(registry, fs, s, catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, list);
     }
 

@@ -76,9 +76,8 @@ TEST_P(CliCommands, AssociateAllWritesWhatTheDialogsAllAndAssociateWrites)
     ASSERT_EQ(Run({L"associate", L"--all", L"--quiet"}), kExitDone) << ToUtf8(output.err);
     EXPECT_EQ(output.out, L"");
 
-    // The dialog: every row ticked. The second "avi" row would write its
-    // values over the first; the first wins here.
-    DialogAssociate(dialog, [](const FormatRow&) { return true; }, [](size_t row) { return row != 53; });
+    // The dialog: every row ticked (of the two "avi" rows, the first acts).
+    DialogAssociate(dialog, [](const FormatRow&) { return true; });
 
     const Snapshot expected = TakeSnapshot(dialog);
     const Snapshot actual = TakeSnapshot(store());
