@@ -14,7 +14,8 @@
 namespace brellin {
 
 // LocalMachine is only opened to learn whether its classes may be changed
-// (AssocScope.h); everything else goes through the other two.
+// (AssocScope.h) and, by brellinc's dry run, to read the machine's own class
+// keys apart from the per-user ones; everything else goes through the other two.
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
 // KEY_READ and KEY_WRITE: reading needs the one, setting and deleting values the
 // other. CreateAndSet is KEY_CREATE_SUB_KEY | KEY_SET_VALUE, the least a writer needs.
