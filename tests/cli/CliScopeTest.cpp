@@ -47,8 +47,16 @@ protected:
     {
         WriteRaw(*reg, RegRoot::CurrentUser, kUser + path, L"", kRegSz, Utf16(text));
     }
-    // Both class trees and Explorer's keys.
+    // Both class trees (un-associating leaves Explorer's emptied keys, as the dialog does).
     Snapshot Trees()
+    {
+        Snapshot s = TakeTreeSnapshot(*reg, RegRoot::LocalMachine, L"Software\\Classes", L"HKLM");
+        const Snapshot user = TakeTreeSnapshot(*reg, RegRoot::CurrentUser, L"Software\\Classes", L"HKCU");
+        s.insert(user.begin(), user.end());
+        return s;
+    }
+    // The class trees and Explorer's keys.
+    Snapshot AllTrees()
     {
         Snapshot s = TakeTreeSnapshot(*reg, RegRoot::LocalMachine, L"Software\\Classes", L"HKLM");
         const Snapshot user = TakeTreeSnapshot(*reg, RegRoot::CurrentUser, L"Software", L"HKCU");
@@ -145,15 +153,15 @@ TEST_F(CliScope, ListShowsWhereEachFormatIsAssociated)
 
 TEST_F(CliScope, UserScopeDryRunNamesThePerUserClassesAndIsWhatIsWritten)
 {
-    reg->SetElevated(false);
     PutMachine(L".avi", L"aviFile");
     PutMachine(L"aviFile\\shell\\open\\command", L"player.exe \"%1\"");
     PutUser(L".mp3", L"userMp3");
-    const Snapshot before = Trees();
+    reg->SetElevated(false);
+    const Snapshot before = AllTrees();
 
     ASSERT_EQ(Run({L"associate", L"avi", L"mp3", L"--dry-run"}), kExitDone) << ToUtf8(output.err);
     const std::wstring text = output.out;
-    EXPECT_EQ(Trees(), before) << "a dry run wrote";
+    EXPECT_EQ(AllTrees(), before) << "a dry run wrote";
     EXPECT_EQ(text.find(L"HKEY_CLASSES_ROOT"), std::wstring::npos) << ToUtf8(text);
     EXPECT_NE(text.find(L"[HKEY_CURRENT_USER\\Software\\Classes\\mplayer.avi]"), std::wstring::npos) << ToUtf8(text);
     EXPECT_NE(text.find(L"[HKEY_CURRENT_USER\\Software\\Classes\\.mp3]\n@=\"mplayer.mp3\"\n\"mplayer backup\"="
@@ -162,7 +170,7 @@ TEST_F(CliScope, UserScopeDryRunNamesThePerUserClassesAndIsWhatIsWritten)
         << ToUtf8(text);
 
     ASSERT_EQ(Run({L"associate", L"avi", L"mp3"}), kExitDone) << ToUtf8(output.err);
-    const Snapshot after = Trees();
+    const Snapshot after = AllTrees();
 
     auto replay = std::make_unique<MemoryRegistry>();
     WriteRaw(*replay, RegRoot::LocalMachine, kMachine + L".avi", L"", kRegSz, Utf16(L"aviFile"));
@@ -174,7 +182,7 @@ TEST_F(CliScope, UserScopeDryRunNamesThePerUserClassesAndIsWhatIsWritten)
         crlf += c == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, c);
     ASSERT_TRUE(ApplyRegText(*replay, crlf)) << ToUtf8(text);
     std::swap(replay, reg);
-    const Snapshot replayed = Trees();
+    const Snapshot replayed = AllTrees();
     EXPECT_EQ(replayed, after) << DescribeDifference(after, replayed) << ToUtf8(text);
 }
 
