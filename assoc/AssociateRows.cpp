@@ -34,15 +34,14 @@ std::wstring UserIconCode(RowKind kind, const std::wstring& type, const PageText
     return type == texts.m_typeVideo ? kUserVideoIcon : kUserOtherIcon;
 }
 
-// An extension as the registry tells names apart.
+} // namespace
+
 std::wstring FoldedExtension(std::wstring extension)
 {
     for (wchar_t& c : extension)
         c = RegistryUpperCase(c);
     return extension;
 }
-
-} // namespace
 
 bool IsUsableUserExtension(const std::wstring& extension)
 {
@@ -99,6 +98,22 @@ std::wstring ChooseIconLibrary(const FileSystem& fs, int iconSetIndex, const std
     return fs.Exists(chosen) ? chosen : defaultIconLibrary;
 }
 
+bool RegisterRow(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings, const RowPlan& plan,
+                 RowOutcome* outcome)
+{
+    switch (plan.kind) {
+    case RowKind::Flash:
+    case RowKind::DirectShow:
+        return RegisterSpecialFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
+                                     plan.ticked, plan.kind == RowKind::Flash, outcome);
+    case RowKind::Media:
+    case RowKind::Playlist:
+        break;
+    }
+    return RegisterMediaFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
+                               plan.kind == RowKind::Playlist, plan.ticked, outcome);
+}
+
 AssociateReport AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                               const FormatTable& formats, const PageTexts& texts, int builtinCount,
                               const std::vector<ListRowValues>& rows)
@@ -125,20 +140,7 @@ AssociateReport AssociateRows(RegistryStore& store, const FileSystem& fs, const 
         if (plan.skip || actingRow.at(FoldedExtension(plan.extension)) != i)
             continue;
         RowOutcome outcome;
-        bool associated = false;
-        switch (plan.kind) {
-        case RowKind::Flash:
-        case RowKind::DirectShow:
-            associated = RegisterSpecialFormat(store, fs, settings, plan.extension, plan.description,
-                                               plan.iconCode, plan.ticked, plan.kind == RowKind::Flash, &outcome);
-            break;
-        case RowKind::Media:
-        case RowKind::Playlist:
-            associated = RegisterMediaFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
-                                             plan.kind == RowKind::Playlist, plan.ticked, &outcome);
-            break;
-        }
-        if (plan.ticked && associated)
+        if (RegisterRow(store, fs, settings, plan, &outcome) && plan.ticked)
             report.owned.push_back(plan.extension);
         if (outcome.failed) {
             if (report.failed.empty())

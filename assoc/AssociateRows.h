@@ -53,6 +53,8 @@ bool IsUsableUserExtension(const std::wstring& extension);
 // The extension a user row stands for: typed with one leading "." (".AVI")
 // it is taken without it; anything else as it stands.
 std::wstring UserExtensionOf(const std::wstring& typed);
+// An extension as the registry tells names apart (upper-cased as it compares them).
+std::wstring FoldedExtension(std::wstring extension);
 
 RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinCount, int row,
                 const ListRowValues& values);
@@ -74,6 +76,11 @@ struct AssociateReport {
     std::vector<std::wstring> machineWide;
     bool AnythingToSay() const { return !failed.empty() || !machineWide.empty(); }
 };
+
+// Registers (ticked) or un-registers one planned row through the registration
+// of its kind; the registration's result, the details in outcome when given.
+bool RegisterRow(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings, const RowPlan& plan,
+                 RowOutcome* outcome = nullptr);
 
 // Registers or un-registers every row in list order; failures of one row do
 // not stop the walk.

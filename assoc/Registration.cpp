@@ -6,14 +6,14 @@
 namespace brellin {
 namespace {
 
-const std::wstring kProgramPrefix = L"mplayer.";
-const std::wstring kBackupValue = L"mplayer backup";
+const std::wstring kProgramPrefix = kProgramKeyPrefix;
+const std::wstring kBackupValue = kBackupValueName;
 
 struct FormatKeys {
     explicit FormatKeys(const std::wstring& extension)
-        : extensionKey(L"." + extension),
-          programKey(kProgramPrefix + extension),
-          explorerKey(L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + extension)
+        : extensionKey(ExtensionKeyOf(extension)),
+          programKey(ProgramKeyOf(extension)),
+          explorerKey(ExplorerKeyOf(extension))
     {
     }
     std::wstring extensionKey;

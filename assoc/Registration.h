@@ -45,6 +45,17 @@ struct RowOutcome {
 std::wstring PlayerCommandLine(const AssocSettings& settings, const std::wstring& extension, bool playlist,
                                const std::wstring& target);
 
+// The names an association uses for an extension (without the dot).
+inline const wchar_t kProgramKeyPrefix[] = L"mplayer.";
+inline const wchar_t kBackupValueName[] = L"mplayer backup";
+inline std::wstring ExtensionKeyOf(const std::wstring& extension) { return L"." + extension; }
+inline std::wstring ProgramKeyOf(const std::wstring& extension) { return kProgramKeyPrefix + extension; }
+// Under HKEY_CURRENT_USER.
+inline std::wstring ExplorerKeyOf(const std::wstring& extension)
+{
+    return L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + extension;
+}
+
 // An ordinary format (video, audio, playlist). Ticked: the player becomes the
 // handler and the previous one is kept in "mplayer backup" (a copy of the
 // value, type and bytes); false only when the "shell" default, the open

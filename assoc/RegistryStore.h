@@ -13,9 +13,10 @@
 
 namespace brellin {
 
-// LocalMachine holds the machine-wide registered application (RegisteredApplication.h)
-// and tells whether its classes may be changed (AssocScope.h); the class keys go
-// through the other two.
+// LocalMachine holds the machine-wide registered application (RegisteredApplication.h),
+// tells whether its classes may be changed (AssocScope.h) and, for brellinc's dry
+// run, gives the machine's own class keys apart from the per-user ones; the class
+// keys are written through the other two.
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
 // KEY_READ and KEY_WRITE: reading needs the one, setting and deleting values the
 // other. CreateAndSet is KEY_CREATE_SUB_KEY | KEY_SET_VALUE, the least a writer needs.

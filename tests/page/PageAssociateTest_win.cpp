@@ -59,38 +59,6 @@ std::optional<std::wstring> Command(const std::wstring& programKey, const wchar_
     return ReadText(HKEY_CLASSES_ROOT, programKey + L"\\shell\\" + verb + L"\\command");
 }
 
-// What Wine's shell makes of a file of that type: the command it resolves, and
-// the command line the program it starts receives.
-struct ShellResult {
-    std::wstring resolved;
-    std::wstring started;
-};
-
-ShellResult OpenThroughTheShell(const ScratchDistribution& dist, const std::wstring& extension)
-{
-    ShellResult result;
-    wchar_t command[2048] = {};
-    DWORD size = 2048;
-    const std::wstring dotted = L"." + extension;
-    if (AssocQueryStringW(0, ASSOCSTR_COMMAND, dotted.c_str(), L"open", command, &size) == S_OK)
-        result.resolved = command;
-
-    const std::wstring file = dist.dir() + L"a clip." + extension;
-    std::ofstream(std::filesystem::path(file)) << "media";
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    info.lpFile = file.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    EXPECT_TRUE(ShellExecuteExW(&info)) << "error " << GetLastError();
-    win::UniqueKernelHandle process(info.hProcess);
-    if (process) {
-        EXPECT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
-    }
-    result.started = dist.LastPlayerCommandLine();
-    return result;
-}
-
 std::wstring Replaced(std::wstring text, const std::wstring& placeholder, const std::wstring& by)
 {
     text.replace(text.find(placeholder), placeholder.size(), by);

@@ -1,6 +1,8 @@
 #include "PageFixture_win.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
+#include <shlwapi.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -166,6 +168,33 @@ std::wstring ScratchDistribution::LastPlayerCommandLine() const
     return FromUtf8(last);
 }
 
+// --- Shell ---------------------------------------------------------------
+
+ShellResult OpenThroughTheShell(const ScratchDistribution& dist, const std::wstring& extension)
+{
+    ShellResult result;
+    wchar_t command[2048] = {};
+    DWORD size = 2048;
+    const std::wstring dotted = L"." + extension;
+    if (AssocQueryStringW(0, ASSOCSTR_COMMAND, dotted.c_str(), L"open", command, &size) == S_OK)
+        result.resolved = command;
+
+    const std::wstring file = dist.dir() + L"a clip." + extension;
+    std::ofstream(std::filesystem::path(file)) << "media";
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    EXPECT_TRUE(ShellExecuteExW(&info)) << "error " << GetLastError();
+    win::UniqueKernelHandle process(info.hProcess);
+    if (process) {
+        EXPECT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
+    }
+    result.started = dist.LastPlayerCommandLine();
+    return result;
+}
+
 // --- Registry ---------------------------------------------------------------
 
 std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const std::wstring& name)
@@ -213,11 +242,6 @@ bool ValueExists(HKEY root, const std::wstring& key, const std::wstring& name)
         return false;
     win::UniqueHKey owner(opened);
     return RegQueryValueExW(opened, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
-
-std::wstring ExplorerKeyOf(const std::wstring& extension)
-{
-    return L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + extension;
 }
 
 AssociationKeysGuard::AssociationKeysGuard(std::vector<std::wstring> extensions)

@@ -88,8 +88,8 @@ std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const s
 void WriteText(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& text);
 bool KeyExists(HKEY root, const std::wstring& key);
 bool ValueExists(HKEY root, const std::wstring& key, const std::wstring& name);
-// The Explorer key of an extension under HKCU.
-std::wstring ExplorerKeyOf(const std::wstring& extension);
+// The Explorer key of an extension under HKCU: brellin::ExplorerKeyOf (assoc/Registration.h).
+using brellin::ExplorerKeyOf;
 
 // What RunPage returns when the script left the page open.
 inline constexpr INT_PTR kWatchdogResult = 4242;
@@ -117,6 +117,15 @@ protected:
 
 // The built-in extensions and those the tests add through pz.ini.
 std::vector<std::wstring> TestExtensions();
+
+// What Wine's shell makes of a file "a clip.<extension>" in the distribution: the command it resolves, and
+// the command line the program it starts receives.
+struct ShellResult {
+    std::wstring resolved;
+    std::wstring started;
+};
+
+ShellResult OpenThroughTheShell(const ScratchDistribution& dist, const std::wstring& extension);
 
 // Dispatches what is queued the way the page's own loop does.
 void PumpPending();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Strings.h"
+#include "cli/CliTexts.h"
 #include "page/BuiltinTexts.h"
 #include "page/Catalogue.h"
 #include "page/ResourceTextSource_win.h"
@@ -44,6 +45,8 @@ TEST(StringTable, ProgramResourcesHoldTheBuiltinTexts)
     const ResourceTextSource resources(Program());
     for (const BuiltinText& t : BuiltinTextTable())
         EXPECT_EQ(resources.Load(t.id), t.text) << t.id;
+    for (const BuiltinText& t : CliBuiltinTextTable())
+        EXPECT_EQ(resources.Load(t.id), t.text) << t.id;
 }
 
 TEST(StringTable, CatalogueFromResourcesEqualsTheBuiltinOne)
@@ -71,11 +74,12 @@ struct LanguageLibrary {
     const wchar_t* title;
     const wchar_t* row0Description;
     const wchar_t* openVerb;
+    const wchar_t* usageStart; // of brellinc's help
 };
 
 const LanguageLibrary kLibraries[] = {
-    {L"tavrin2.en.dll", L"File Association", L"3GP Mobile Video File", L"Use mplayer to open"},
-    {L"tavrin2.tc.dll", L"文件關聯", L"3GP 行動視頻檔案", L"使用 mplayer 開啟"},
+    {L"tavrin2.en.dll", L"File Association", L"3GP Mobile Video File", L"Use mplayer to open", L"Usage: brellinc "},
+    {L"tavrin2.tc.dll", L"文件關聯", L"3GP 行動視頻檔案", L"使用 mplayer 開啟", L"用法: brellinc "},
 };
 
 TEST(LanguageLibraries, LoadAsDataAndAsLibraryWithEveryText)
@@ -88,6 +92,9 @@ TEST(LanguageLibraries, LoadAsDataAndAsLibraryWithEveryText)
         const ResourceTextSource texts(data.get());
         for (const BuiltinText& t : BuiltinTextTable())
             EXPECT_NE(texts.Load(t.id), L"") << t.id;
+        for (const BuiltinText& t : CliBuiltinTextTable())
+            EXPECT_NE(texts.Load(t.id), L"") << t.id;
+        EXPECT_TRUE(texts.Load(kCliUsage).starts_with(lib.usageStart));
 
         win::UniqueModule library(LoadLibraryW(path.c_str()));
         ASSERT_TRUE(library) << GetLastError();

@@ -1,0 +1,220 @@
+#include "cli/CliPlatform_win.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <memory>
+
+#include "app/LanguageChoice.h"
+#include "assoc/Win32Registry.h"
+#include "base/Paths.h"
+#include "base/Platform.h"
+#include "base/Strings.h"
+#include "cli/CliTexts.h"
+#include "win/Handles.h"
+
+namespace brellin {
+namespace {
+
+void Write(DWORD which, const std::wstring& text)
+{
+    HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
+        return;
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode)) {
+        DWORD written = 0;
+        WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    std::wstring crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (const wchar_t c : text) {
+        if (c == L'\n')
+            crlf += L'\r';
+        crlf += c;
+    }
+    const std::string utf8 = ToUtf8(crlf);
+    DWORD written = 0;
+    WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+}
+
+// A system library, loaded when first needed: importing shlwapi, shell32 or
+// user32 would cost every start of the program their loading under Wine.
+HMODULE SystemLibrary(const wchar_t* name)
+{
+    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+template <typename Function>
+Function ProcOf(HMODULE module, const char* name)
+{
+    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+}
+
+// The string table of a module read as LoadStringW reads it (blocks of 16
+// counted strings), with kernel32 alone.
+class ModuleTextSource final : public TextSource {
+public:
+    explicit ModuleTextSource(HMODULE module) : m_module(module) {}
+    std::wstring Load(unsigned id) const override
+    {
+        HRSRC found = FindResourceW(m_module, MAKEINTRESOURCEW(id / 16 + 1), MAKEINTRESOURCEW(6)); // RT_STRING
+        if (!found)
+            return {};
+        const auto* data = static_cast<const WCHAR*>(LockResource(LoadResource(m_module, found)));
+        const DWORD units = SizeofResource(m_module, found) / sizeof(WCHAR);
+        if (!data)
+            return {};
+        DWORD at = 0;
+        for (unsigned i = 0; i < id % 16 && at < units; ++i)
+            at += 1 + data[at];
+        if (at >= units || at + 1 + data[at] > units)
+            return {};
+        return std::wstring(data + at + 1, data[at]);
+    }
+
+private:
+    HMODULE m_module; // not owned
+};
+
+// SHChangeNotify(SHCNE_ASSOCCHANGED): what a script's change needs; the
+// dialog's icon-size broadcasts are left out.
+class AssociationNotifier final : public ShellNotifier {
+public:
+    void BroadcastSettingChange(unsigned) override {}
+    void NotifyAssociationsChanged() override
+    {
+        using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
+        const win::UniqueModule shell(SystemLibrary(L"shell32.dll"));
+        if (const auto notify = ProcOf<ChangeNotify>(shell.get(), "SHChangeNotify"))
+            notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
+    }
+};
+
+int ReadLanguageKey(const std::wstring& programDir)
+{
+    return static_cast<int>(GetPrivateProfileIntW(L"Option", L"Language", 0, (programDir + L"pz.ini").c_str()));
+}
+
+} // namespace
+
+void StdOutput::Out(const std::wstring& text)
+{
+    Write(STD_OUTPUT_HANDLE, text);
+}
+
+void StdOutput::Err(const std::wstring& text)
+{
+    Write(STD_ERROR_HANDLE, text);
+}
+
+bool CliFileSystem::Exists(const std::wstring& path) const
+{
+    return PathExists(path);
+}
+
+SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? SettingsRead::Missing
+                                                                              : SettingsRead::Unreadable;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) || !ReadWholeFile(path, *bytes))
+        return SettingsRead::Unreadable;
+    return SettingsRead::Read;
+}
+
+std::wstring SystemErrorText(long error)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0,
+                                   nullptr);
+    std::wstring text = n && buffer ? std::wstring(buffer, n) : L"error " + std::to_wstring(error);
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+std::wstring ShellOpenCommand(const std::wstring& extension)
+{
+    using AssocQueryString = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
+    static const win::UniqueModule shlwapi(SystemLibrary(L"shlwapi.dll"));
+    static const auto query = ProcOf<AssocQueryString>(shlwapi.get(), "AssocQueryStringW");
+    if (!query)
+        return {};
+    const std::wstring dotted = L"." + extension;
+    DWORD size = 0;
+    if (query(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, nullptr, &size) != S_FALSE || size == 0)
+        return {};
+    std::wstring command(size, L'\0');
+    if (FAILED(query(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, command.data(), &size)))
+        return {};
+    command.resize(wcsnlen(command.c_str(), command.size()));
+    return command;
+}
+
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes, long* error)
+{
+    const std::wstring temporary = path + L".brellinc-part";
+    bool ok = false;
+    {
+        win::UniqueFile file(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                         FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!file) {
+            *error = static_cast<long>(GetLastError());
+            return false;
+        }
+        DWORD written = 0;
+        ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+             written == bytes.size();
+        *error = ok ? 0 : static_cast<long>(GetLastError());
+    }
+    if (ok && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    if (ok)
+        *error = static_cast<long>(GetLastError());
+    DeleteFileW(temporary.c_str());
+    return false;
+}
+
+int RunBrellinc(int argc, wchar_t** argv)
+{
+    const std::wstring self = RunningProgramPath();
+    const std::wstring programDir = ProgramDirectoryOf(self);
+    const LanguageChoice choice = ChooseLanguage(
+        programDir, RealFileSystem(), [&] { return ReadLanguageKey(programDir); }, GetSystemDefaultLangID());
+    win::UniqueModule language;
+    if (choice.libraryPath.size() > 2)
+        language.reset(LoadLibraryExW(choice.libraryPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+
+    const TableTextSource builtin = CliBuiltinTextSource();
+    std::unique_ptr<TextSource> library;
+    if (language)
+        library = std::make_unique<ModuleTextSource>(language.get());
+    const CliTextSource texts(library ? *library : static_cast<const TextSource&>(builtin), builtin);
+
+    const CliFileSystem fs(self.substr(0, self.rfind(L'\\') + 1) + L"brellin.exe");
+    StdOutput output;
+    CliEnvironment env{Win32Registry(), fs, programDir, texts, output};
+    env.readSettings = ReadSettingsFile;
+    env.errorText = SystemErrorText;
+    env.opensWith = ShellOpenCommand;
+    env.writeFile = WriteWholeFile;
+    AssociationNotifier shell;
+    env.shell = &shell;
+
+    std::vector<std::wstring> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    return RunCli(args, env);
+}
+
+} // namespace brellin

@@ -1,0 +1,74 @@
+#include "cli/CliTexts.h"
+
+namespace brellin {
+namespace {
+
+const BuiltinText kTexts[] = {
+    {kCliUsage, L"用法: brellinc 命令 [选项]\n\n命令:\n  list [--json]              列出所有格式: 扩展名、类型、是否已关联、原来的打开程序、当前打开方式\n  associate 选择             将所选格式关联到 MPlayer\n  unassociate 选择           将所选格式还给原来的打开程序\n  restore                    取消本程序可能建立的所有关联\n  export-reg 文件 选择       写出一个 .reg 文件, 其更改与 associate 相同\n\n选择: --all、--video、--audio、--playlist 与扩展名 (avi mkv .mp3) 的任意组合\n\n选项:\n  --machine  为所有用户关联 (HKEY_CLASSES_ROOT, 需要管理员)\n  --user     仅为当前用户关联 (HKEY_CURRENT_USER\\Software\\Classes)\n  --dry-run  以 .reg 格式显示将要进行的注册表更改, 不写入任何内容\n  --quiet    只显示错误\n  --help     显示本说明\n\n退出代码: 0 完成, 1 部分格式失败, 2 用法错误。"},
+    {kCliUnknownOption, L"%1: 未知选项"},
+    {kCliUnknownCommand, L"%1: 未知命令"},
+    {kCliNoCommand, L"没有给出命令。"},
+    {kCliUnknownFormat, L"%1: 没有这种格式 (既非内置格式, 也不在 pz.ini 中)"},
+    {kCliBadExtension, L"%1: 此扩展名无法注册 (须为 1 到 6 个字符, 且不含路径或通配符字符)"},
+    {kCliNoSelection, L"没有选择任何格式: 请给出 --all、--video、--audio、--playlist 或扩展名。"},
+    {kCliNoFile, L"export-reg 需要一个文件名。"},
+    {kCliOptionNotHere, L"%1 不能与 %2 一起使用。"},
+    {kCliSettingsUnreadable, L"无法读取 %1。"},
+    {kCliFormatFailed, L"%1: 失败: %2"},
+    {kCliFileFailed, L"无法写入 %1: %2"},
+    {kCliColPrevious, L"原来的打开程序"},
+    {kCliColOpensWith, L"当前打开方式"},
+    {kCliYes, L"是"},
+    {kCliNo, L"否"},
+    {kCliAssociated, L"已关联 %1 个格式。"},
+    {kCliUnassociated, L"已取消关联 %1 个格式。"},
+    {kCliExported, L"已写入 %1。"},
+    {kCliSkipped, L"%1: 已跳过, 此扩展名无法注册。"},
+    {kCliExtraArgument, L"%1: 多余的参数"},
+};
+
+} // namespace
+
+std::span<const BuiltinText> CliBuiltinTextTable()
+{
+    return kTexts;
+}
+
+TableTextSource CliBuiltinTextSource()
+{
+    TableTextSource source = BuiltinTextSource();
+    for (const BuiltinText& t : kTexts)
+        source.Set(t.id, t.text);
+    return source;
+}
+
+std::wstring FormatText(const std::wstring& text, std::initializer_list<std::wstring> args)
+{
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%' && i + 1 < text.size() && text[i + 1] >= L'1' && text[i + 1] <= L'9') {
+            const size_t n = static_cast<size_t>(text[i + 1] - L'1');
+            if (n < args.size()) {
+                out += *(args.begin() + n);
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+} // namespace brellin
+
+namespace brellin {
+
+std::wstring CliTextSource::Load(unsigned id) const
+{
+    std::wstring text = m_language.Load(id);
+    if (text.empty() && id >= kCliUsage && id <= kCliLastText)
+        text = m_builtin.Load(id);
+    return text;
+}
+
+} // namespace brellin

@@ -1,0 +1,120 @@
+#include "cli/CommandLine.h"
+
+#include "base/Strings.h"
+#include "cli/CliTexts.h"
+
+namespace brellin {
+namespace {
+
+struct CommandName {
+    const wchar_t* name;
+    CliCommand command;
+};
+constexpr CommandName kCommands[] = {
+    {L"list", CliCommand::List},
+    {L"associate", CliCommand::Associate},
+    {L"unassociate", CliCommand::Unassociate},
+    {L"restore", CliCommand::Restore},
+    {L"export-reg", CliCommand::ExportReg},
+};
+
+bool TakesSelection(CliCommand c)
+{
+    return c == CliCommand::Associate || c == CliCommand::Unassociate || c == CliCommand::ExportReg;
+}
+
+void Fail(CliRequest& r, unsigned text, const std::wstring& argument, const std::wstring& argument2 = {})
+{
+    if (r.errorText != 0)
+        return;
+    r.errorText = text;
+    r.errorArgument = argument;
+    r.errorArgument2 = argument2;
+}
+
+const wchar_t* CommandWord(CliCommand c)
+{
+    for (const auto& [name, command] : kCommands)
+        if (command == c)
+            return name;
+    return L"";
+}
+
+} // namespace
+
+CliRequest ParseCommandLine(const std::vector<std::wstring>& args)
+{
+    CliRequest r;
+    std::vector<std::wstring> words;
+    std::vector<std::wstring> selectionOptions;
+    for (const std::wstring& arg : args) {
+        const std::wstring lower = LowerAscii(arg);
+        if (lower == L"--help" || lower == L"-h" || lower == L"/?" || lower == L"-?")
+            r.help = true;
+        else if (lower == L"--json")
+            r.json = true;
+        else if (lower == L"--dry-run")
+            r.dryRun = true;
+        else if (lower == L"--quiet")
+            r.quiet = true;
+        else if (lower == L"--machine")
+            r.machine = true;
+        else if (lower == L"--user")
+            r.user = true;
+        else if (lower == L"--all" || lower == L"--video" || lower == L"--audio" || lower == L"--playlist") {
+            selectionOptions.push_back(lower);
+            r.selection.all |= lower == L"--all";
+            r.selection.video |= lower == L"--video";
+            r.selection.audio |= lower == L"--audio";
+            r.selection.playlist |= lower == L"--playlist";
+        } else if (arg.size() > 1 && arg[0] == L'-')
+            Fail(r, kCliUnknownOption, arg);
+        else
+            words.push_back(arg);
+    }
+    if (r.help)
+        return r;
+    if (words.empty()) {
+        Fail(r, kCliNoCommand, L"");
+        return r;
+    }
+    const std::wstring commandWord = LowerAscii(words[0]);
+    for (const auto& [name, command] : kCommands)
+        if (commandWord == name)
+            r.command = command;
+    if (r.command == CliCommand::None) {
+        Fail(r, kCliUnknownCommand, words[0]);
+        return r;
+    }
+    size_t next = 1;
+    if (r.command == CliCommand::ExportReg) {
+        if (words.size() < 2)
+            Fail(r, kCliNoFile, L"");
+        else
+            r.file = words[next++];
+    }
+    for (; next < words.size(); ++next) {
+        if (!TakesSelection(r.command)) {
+            Fail(r, kCliExtraArgument, words[next]);
+            continue;
+        }
+        std::wstring extension = words[next];
+        if (extension.size() > 1 && extension[0] == L'.')
+            extension.erase(0, 1);
+        r.selection.extensions.push_back(LowerAscii(extension));
+    }
+    const std::wstring command = CommandWord(r.command);
+    if (!TakesSelection(r.command) && !selectionOptions.empty())
+        Fail(r, kCliOptionNotHere, selectionOptions[0], command);
+    if (r.json && r.command != CliCommand::List)
+        Fail(r, kCliOptionNotHere, L"--json", command);
+    if (r.dryRun && (r.command == CliCommand::List || r.command == CliCommand::ExportReg))
+        Fail(r, kCliOptionNotHere, L"--dry-run", command);
+    if (r.machine && r.user)
+        Fail(r, kCliOptionNotHere, L"--machine", L"--user");
+    if (TakesSelection(r.command) && r.selection.Empty())
+        Fail(r, kCliNoSelection, L"");
+    return r;
+}
+
+} // namespace brellin

@@ -1,0 +1,33 @@
+#pragma once
+// What "brellinc list" shows for each format, and its two layouts.
+#include <string>
+#include <vector>
+
+#include "assoc/RegistryStore.h"
+#include "base/TextSource.h"
+#include "page/FormatRows.h"
+
+namespace brellin {
+
+struct FormatListEntry {
+    FormatRow row;
+    bool associated = false;     // as the page ticks it
+    bool perUser = false;        // associated through the per-user classes (else machine-wide)
+    bool hasPrevious = false;    // a previous handler is kept
+    std::wstring previous;       // its text
+    std::wstring opensWith;      // the command Explorer runs now; empty: none
+};
+
+// The open command of the extension's class as Explorer finds it: the user's
+// choice (UserChoice "ProgId"), else the extension key's default; the class's
+// default verb, else "open"; each key per-user first, as Windows merges the
+// classes. Empty when there is none.
+std::wstring OpenCommandOf(RegistryStore& store, const std::wstring& extension);
+
+// A table with a header line, columns padded to the widest cell (East Asian
+// characters count twice); "\n" line ends.
+std::wstring FormatListText(const std::vector<FormatListEntry>& entries, const TextSource& texts);
+// A JSON array of objects, one per entry.
+std::wstring FormatListJson(const std::vector<FormatListEntry>& entries);
+
+} // namespace brellin

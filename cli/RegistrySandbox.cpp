@@ -1,0 +1,228 @@
+#include "cli/RegistrySandbox.h"
+
+#include <map>
+
+namespace brellin {
+
+// Every key of the copy by its upper-cased full path, with its values by
+// upper-cased name.
+struct RegistrySandbox::State {
+    struct Key {
+        std::wstring path;
+        std::map<std::wstring, RegValueData> values;
+    };
+    std::map<std::wstring, Key> keys;
+};
+
+namespace {
+
+std::wstring Upper(const std::wstring& s)
+{
+    std::wstring out(s);
+    for (auto& c : out)
+        c = RegistryUpperCase(c);
+    return out;
+}
+
+std::wstring Join(const std::wstring& path, const std::wstring& name)
+{
+    return path.empty() ? name : path + L"\\" + name;
+}
+
+bool ReadValue(RegistryStore& store, RegKey key, const std::wstring& name, RegValueData* out)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        std::uint32_t size = 0;
+        if (store.QueryValue(key, name, &out->type, nullptr, &size) != kRegOk)
+            return false;
+        out->bytes.assign(size, 0);
+        std::uint32_t got = size;
+        const long rc = store.QueryValue(key, name, &out->type, out->bytes.data(), &got);
+        if (rc == kRegOk) {
+            out->bytes.resize(got);
+            out->name = name;
+            return true;
+        }
+        if (rc != kRegMoreData)
+            return false;
+    }
+    return false;
+}
+
+void ReadState(RegistryStore& store, RegRoot root, RegKey key, const std::wstring& relative,
+               const std::wstring& path, RegistrySandbox::State& state)
+{
+    RegistrySandbox::State::Key& entry = state.keys[Upper(path)];
+    entry.path = path;
+    std::wstring name;
+    for (std::uint32_t i = 0; store.EnumValue(key, i, &name) == kRegOk; ++i) {
+        RegValueData value;
+        if (ReadValue(store, key, name, &value))
+            entry.values[Upper(name)] = std::move(value);
+    }
+    std::vector<std::wstring> children;
+    for (std::uint32_t i = 0; store.EnumKey(key, i, &name) == kRegOk; ++i)
+        children.push_back(name);
+    for (const std::wstring& child : children) {
+        StoreKey sub(store);
+        const std::wstring childRelative = Join(relative, child);
+        if (store.OpenKey(root, childRelative, RegAccess::Read, sub.put()) == kRegOk)
+            ReadState(store, root, sub.get(), childRelative, path + L"\\" + child, state);
+    }
+}
+
+// The machine's classes are read in their own tree, not through the merged
+// HKEY_CLASSES_ROOT, so a per-user class key shows once, under HKEY_CURRENT_USER.
+struct Tree {
+    RegRoot root;
+    const wchar_t* path;
+    const wchar_t* name;
+};
+constexpr Tree kTrees[] = {
+    {RegRoot::LocalMachine, L"Software\\Classes", L"HKEY_CLASSES_ROOT"},
+    {RegRoot::CurrentUser, L"", L"HKEY_CURRENT_USER"},
+};
+
+std::unique_ptr<RegistrySandbox::State> StateOf(RegistryStore& store)
+{
+    auto state = std::make_unique<RegistrySandbox::State>();
+    for (const Tree& tree : kTrees) {
+        StoreKey key(store);
+        if (store.OpenKey(tree.root, tree.path, RegAccess::Read, key.put()) != kRegOk)
+            continue;
+        std::wstring name;
+        std::vector<std::wstring> children;
+        for (std::uint32_t i = 0; store.EnumKey(key.get(), i, &name) == kRegOk; ++i)
+            children.push_back(name);
+        for (const std::wstring& child : children) {
+            StoreKey sub(store);
+            const std::wstring relative = Join(tree.path, child);
+            if (store.OpenKey(tree.root, relative, RegAccess::Read, sub.put()) == kRegOk)
+                ReadState(store, tree.root, sub.get(), relative, std::wstring(tree.name) + L"\\" + child, *state);
+        }
+    }
+    return state;
+}
+
+bool SameValue(const RegValueData& a, const RegValueData& b)
+{
+    return a.type == b.type && a.bytes == b.bytes;
+}
+
+} // namespace
+
+const wchar_t* RootName(RegRoot root)
+{
+    switch (root) {
+    case RegRoot::ClassesRoot:
+        return L"HKEY_CLASSES_ROOT";
+    case RegRoot::LocalMachine:
+        return L"HKEY_LOCAL_MACHINE";
+    case RegRoot::CurrentUser:
+        break;
+    }
+    return L"HKEY_CURRENT_USER";
+}
+
+RegistrySandbox::RegistrySandbox(RegistryStore& source) : m_source(source) {}
+RegistrySandbox::~RegistrySandbox() = default;
+
+RegistryStore& RegistrySandbox::Store()
+{
+    return m_copy;
+}
+
+bool RegistrySandbox::CopyTree(RegRoot root, const std::wstring& path)
+{
+    // The keys above it, as far as they exist.
+    for (size_t slash = path.find(L'\\'); slash != std::wstring::npos; slash = path.find(L'\\', slash + 1)) {
+        const std::wstring above = path.substr(0, slash);
+        StoreKey probe(m_source);
+        if (m_source.OpenKey(root, above, RegAccess::Read, probe.put()) != kRegOk)
+            return true;
+        StoreKey made(m_copy);
+        m_copy.CreateKey(root, above, made.put());
+    }
+    StoreKey from(m_source);
+    const long rc = m_source.OpenKey(root, path, RegAccess::Read, from.put());
+    if (rc == kRegNotFound)
+        return true;
+    return rc == kRegOk && CopyKey(root, path, from.get());
+}
+
+bool RegistrySandbox::CopyKey(RegRoot root, const std::wstring& path, RegKey from)
+{
+    StoreKey to(m_copy);
+    if (m_copy.CreateKey(root, path, to.put()) != kRegOk)
+        return false;
+    bool whole = true;
+    std::wstring name;
+    std::vector<std::wstring> names;
+    for (std::uint32_t i = 0; m_source.EnumValue(from, i, &name) == kRegOk; ++i)
+        names.push_back(name);
+    for (const std::wstring& valueName : names) {
+        RegValueData value;
+        if (!ReadValue(m_source, from, valueName, &value)) {
+            whole = false;
+            continue;
+        }
+        // One unit past the data, as the registry reads text: never a NUL that was not there.
+        value.bytes.push_back(0xFF);
+        value.bytes.push_back(0xFF);
+        m_copy.SetValue(to.get(), valueName, value.type, value.bytes.data(),
+                        static_cast<std::uint32_t>(value.bytes.size() - 2));
+    }
+    std::vector<std::wstring> children;
+    for (std::uint32_t i = 0; m_source.EnumKey(from, i, &name) == kRegOk; ++i)
+        children.push_back(name);
+    for (const std::wstring& child : children) {
+        StoreKey sub(m_source);
+        const std::wstring childPath = Join(path, child);
+        if (m_source.OpenKey(root, childPath, RegAccess::Read, sub.put()) != kRegOk) {
+            whole = false;
+            continue;
+        }
+        whole = CopyKey(root, childPath, sub.get()) && whole;
+    }
+    return whole;
+}
+
+void RegistrySandbox::Start()
+{
+    m_before = StateOf(m_copy);
+}
+
+RegChanges RegistrySandbox::Changes()
+{
+    const State empty;
+    const State& before = m_before ? *m_before : empty;
+    const std::unique_ptr<State> after = StateOf(m_copy);
+    RegChanges changes;
+    auto deleted = [&](const std::wstring& upper) { return before.keys.count(upper) && !after->keys.count(upper); };
+    // Deleted keys: only the topmost of a deleted tree.
+    for (const auto& [upper, key] : before.keys) {
+        if (!deleted(upper) || deleted(upper.substr(0, upper.rfind(L'\\'))))
+            continue;
+        changes.push_back({key.path, true, {}, {}});
+    }
+    for (const auto& [upper, key] : after->keys) {
+        const auto old = before.keys.find(upper);
+        RegKeyChange change{key.path, false, {}, {}};
+        for (const auto& [valueUpper, value] : key.values) {
+            const bool same = old != before.keys.end() && old->second.values.count(valueUpper) &&
+                              SameValue(old->second.values.at(valueUpper), value);
+            if (!same)
+                change.setValues.push_back(value);
+        }
+        if (old != before.keys.end()) {
+            for (const auto& [valueUpper, value] : old->second.values)
+                if (!key.values.count(valueUpper))
+                    change.deletedValues.push_back(value.name);
+        }
+        if (old == before.keys.end() || !change.setValues.empty() || !change.deletedValues.empty())
+            changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+} // namespace brellin

@@ -1,0 +1,65 @@
+#include "page/FormatRows.h"
+
+#include "page/UserFormats.h"
+
+namespace brellin {
+namespace {
+
+struct UserFormatKey {
+    const wchar_t* key;
+    FormatType type;
+};
+constexpr UserFormatKey kUserFormatKeys[] = {
+    {L"assos_video", kFormatVideo},     {L"assos_audio", kFormatAudio},       {L"assos_flash", kFormatFlash},
+    {L"assos_dshow", kFormatDirectShow}, {L"assos_playlist", kFormatPlaylist},
+};
+
+FormatType BuiltinTypeOf(const Catalogue& c, int row)
+{
+    if (row < c.m_videoEnd)
+        return kFormatVideo;
+    if (row < c.m_audioEnd)
+        return kFormatAudio;
+    return c.m_formats.Types[static_cast<size_t>(row)] == c.m_texts.m_typePlaylist ? kFormatPlaylist
+                                                                                      : kFormatFlash;
+}
+
+} // namespace
+
+FormatRows BuildFormatRows(const Catalogue& catalogue, const CMConfig& config)
+{
+    FormatRows out;
+    const FormatTable& f = catalogue.m_formats;
+    for (int i = 0; i < catalogue.m_builtinCount; ++i) {
+        const auto at = static_cast<size_t>(i);
+        out.rows.push_back({f.Extensions[at], f.Descriptions[at], f.Types[at], BuiltinTypeOf(catalogue, i), true});
+    }
+    bool value = false;
+    if (config.GetBool(L"assos_rightmenu", value) && !value)
+        out.rightMenuOpen = 0;
+    value = false;
+    if (config.GetBool(L"assos_rightmenu2", value) && value)
+        out.rightMenuPlay = 1;
+    for (const auto& [key, type] : kUserFormatKeys) {
+        std::wstring list;
+        if (!config.GetValue(key, list))
+            continue;
+        for (UserFormat& format : ParseUserFormatList(list))
+            out.rows.push_back({std::move(format.extension), std::move(format.description),
+                                catalogue.m_typeNames[static_cast<size_t>(type)], type, false});
+    }
+    return out;
+}
+
+ListRowValues ListRowOf(const FormatRow& row, bool ticked)
+{
+    return {row.extension, row.description, row.type, ticked};
+}
+
+RowPlan PlanFormatRow(const Catalogue& catalogue, const FormatRows& rows, int row, bool ticked)
+{
+    return PlanRow(catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, row,
+                   ListRowOf(rows.rows[static_cast<size_t>(row)], ticked));
+}
+
+} // namespace brellin

@@ -1,0 +1,44 @@
+#pragma once
+// The rows of the format list as start-up builds them, without a window: the
+// built-in formats in catalogue order, then the user's own formats of the
+// settings file ("assos_video", "assos_audio", "assos_flash", "assos_dshow",
+// "assos_playlist", in that order), with the two right-click-menu switches.
+//   Catalogue c = BuildCatalogue(BuiltinTextSource());
+//   CMConfig config; config.Load(programDir + L"pz.ini");
+//   FormatRows rows = BuildFormatRows(c, config);
+//   rows.rows[52].extension;  // the first user format, if any
+#include <string>
+#include <vector>
+
+#include "assoc/AssociateRows.h"
+#include "config/Config.h"
+#include "page/Catalogue.h"
+
+namespace brellin {
+
+// Index into Catalogue::m_typeNames.
+enum FormatType : int { kFormatVideo = 0, kFormatAudio = 1, kFormatPlaylist = 2, kFormatFlash = 3, kFormatDirectShow = 4 };
+
+struct FormatRow {
+    std::wstring extension;
+    std::wstring description;
+    std::wstring type; // the localized type name, as the Type cell shows it
+    FormatType typeIndex = kFormatVideo;
+    bool builtin = false;
+};
+
+struct FormatRows {
+    std::vector<FormatRow> rows; // list order: row i is list row i
+    int rightMenuOpen = 1;       // "assos_rightmenu" found and false: 0
+    int rightMenuPlay = 0;       // "assos_rightmenu2" found and true: 1
+};
+
+FormatRows BuildFormatRows(const Catalogue& catalogue, const CMConfig& config);
+
+// The values the Associate walk reads from list row `row`.
+ListRowValues ListRowOf(const FormatRow& row, bool ticked);
+
+// What registering list row `row` does: PlanRow with the catalogue.
+RowPlan PlanFormatRow(const Catalogue& catalogue, const FormatRows& rows, int row, bool ticked);
+
+} // namespace brellin

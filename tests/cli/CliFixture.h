@@ -1,0 +1,114 @@
+#pragma once
+// brellinc's commands on a registry under test (StoreTest), with the player's
+// directory C:\Player\ on a fake disk, the built-in texts and captured output.
+//   EXPECT_EQ(Run({L"associate", L"--video"}), kExitDone);
+//   out / err: what the program printed; written: files export-reg wrote.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Fakes.h"
+#include "StoreTest.h"
+#include "assoc/AssociateRows.h"
+#include "cli/Cli.h"
+#include "cli/CliTexts.h"
+#include "page/Catalogue.h"
+#include "page/FormatRows.h"
+
+namespace brellin::test {
+
+class CapturedOutput final : public CliOutput {
+public:
+    void Out(const std::wstring& text) override { out += text; }
+    void Err(const std::wstring& text) override { err += text; }
+    std::wstring out;
+    std::wstring err;
+};
+
+// Empties both roots of a registry under test.
+inline void Clear(RegistryStore& store)
+{
+    for (const RegRoot root : {RegRoot::ClassesRoot, RegRoot::CurrentUser}) {
+        std::vector<std::wstring> names;
+        StoreKey key(store);
+        if (store.OpenKey(root, L"", RegAccess::Read, key.put()) != kRegOk)
+            continue;
+        std::wstring name;
+        for (std::uint32_t i = 0; store.EnumKey(key.get(), i, &name) == kRegOk; ++i)
+            names.push_back(name);
+        key.reset();
+        for (const std::wstring& n : names)
+            DeleteTree(store, root, n);
+    }
+}
+
+class CliTest : public StoreTest {
+protected:
+    CliTest()
+    {
+        fs.files = {L"C:\\Player\\mplayer.exe", L"C:\\Player\\micons.dll"};
+        fs.programPath = L"C:\\Player\\brellin.exe";
+    }
+
+    int RunOn(RegistryStore& registry, const std::vector<std::wstring>& args)
+    {
+        output = {};
+        CliEnvironment env{registry, fs, L"C:\\Player\\", texts, output};
+        env.readSettings = [this](const std::wstring& path, std::string* bytes) {
+            EXPECT_EQ(path, L"C:\\Player\\pz.ini");
+            if (settingsUnreadable)
+                return SettingsRead::Unreadable;
+            if (settings.empty())
+                return SettingsRead::Missing;
+            *bytes = settings;
+            return SettingsRead::Read;
+        };
+        env.errorText = [](long error) { return L"system error " + std::to_wstring(error); };
+        env.writeFile = [this](const std::wstring& path, const std::string& bytes, long* error) {
+            if (path.find(L"denied") != std::wstring::npos) {
+                *error = kRegAccessDenied;
+                return false;
+            }
+            written[path] = bytes;
+            return true;
+        };
+        return RunCli(args, env);
+    }
+    int Run(const std::vector<std::wstring>& args) { return RunOn(store(), args); }
+
+    // The dialog's Associate on the rows that start-up builds from `settings`,
+    // with its switches as start-up sets them: `ticked` rows are associated,
+    // the others given back.
+    void DialogAssociate(RegistryStore& registry, const std::function<bool(const FormatRow&)>& ticked)
+    {
+        const Catalogue catalogue = BuildCatalogue(texts);
+        CMConfig config;
+        config.LoadBytes(settings);
+        const FormatRows rows = BuildFormatRows(catalogue, config);
+        AssocSettings s;
+        s.m_programDir = L"C:\\Player\\";
+        s.m_mplayerPath = L"C:\\Player\\mplayer.exe";
+        s.m_iconLibrary = L"C:\\Player\\micons.dll";
+        s.m_mpcPath = L"C:\\Player\\tools\\mplayerc.exe";
+        s.m_dshowToMpc = fs.Exists(s.m_mpcPath) ? 1 : 0;
+        s.m_rightMenuOpen = rows.rightMenuOpen;
+        s.m_rightMenuPlay = rows.rightMenuPlay;
+        s.m_textUse = catalogue.m_texts.m_textUse;
+        s.m_textOpen = catalogue.m_texts.m_textOpen;
+        s.m_textPlay = catalogue.m_texts.m_textPlay;
+        std::vector<ListRowValues> list;
+        for (const FormatRow& row : rows.rows)
+            list.push_back(ListRowOf(row, ticked(row)));
+        AssociateRows(registry, fs, s, catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, list);
+    }
+
+    FakeFileSystem fs;
+    TableTextSource texts = CliBuiltinTextSource();
+    CapturedOutput output;
+    std::string settings;
+    bool settingsUnreadable = false;
+    std::map<std::wstring, std::string> written;
+};
+
+} // namespace brellin::test

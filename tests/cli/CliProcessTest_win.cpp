@@ -1,0 +1,265 @@
+// The real brellinc.exe in a scratch distribution, against Wine's registry and
+// beside the real page: the same registry as the dialog's All + Associate, an
+// exported file that reg import turns into the same keys, restore giving the
+// registry back after the dialog, and Wine's shell starting the player.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlwapi.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "PageFixture_win.h"
+#include "OwnKeys.h"
+#include "TestRegistry.h"
+#include "assoc/Registration.h"
+#include "assoc/Win32Registry.h"
+#include "base/Platform.h"
+#include "base/Strings.h"
+#include "cli/Cli.h"
+#include "cli/RegistrySandbox.h"
+#include "win/Handles.h"
+
+using brellin::RegRoot;
+using brellin::ToUtf8;
+using brellin::test::Snapshot;
+using brellin::test::TakeSnapshot;
+
+namespace {
+
+std::wstring BuiltBrellinc()
+{
+    std::wstring relative = brellin::FromUtf8(BRELLINC_RELATIVE);
+    for (auto& c : relative)
+        if (c == L'/')
+            c = L'\\';
+    const std::wstring self = brellin::RunningProgramPath();
+    return self.substr(0, self.rfind(L'\\') + 1) + relative;
+}
+
+std::string ReadFileBytes(const std::wstring& path)
+{
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Finished {
+    DWORD exitCode = 999;
+    std::string out; // the bytes written to standard output
+    std::string err;
+};
+
+// Runs a command line with standard output and error redirected to files.
+Finished RunProcess(const std::wstring& commandLine, const std::wstring& dir)
+{
+    Finished f;
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    // Files of their own for every run: helper processes that Wine starts
+    // may keep an earlier run's handles open.
+    static int run = 0;
+    ++run;
+    const std::wstring outPath = dir + L"stdout-" + std::to_wstring(run) + L".txt";
+    const std::wstring errPath = dir + L"stderr-" + std::to_wstring(run) + L".txt";
+    {
+        win::UniqueFile out(CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                                 CREATE_ALWAYS, 0, nullptr));
+        win::UniqueFile err(CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                                 CREATE_ALWAYS, 0, nullptr));
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = out.get();
+        si.hStdError = err.get();
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        PROCESS_INFORMATION pi{};
+        std::wstring line = commandLine;
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, dir.c_str(),
+                            &si, &pi)) {
+            ADD_FAILURE() << "cannot start " << ToUtf8(commandLine) << ": " << GetLastError();
+            return f;
+        }
+        win::UniqueKernelHandle process(pi.hProcess);
+        CloseHandle(pi.hThread);
+        EXPECT_EQ(WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
+        GetExitCodeProcess(process.get(), &f.exitCode);
+    }
+    f.out = ReadFileBytes(outPath);
+    f.err = ReadFileBytes(errPath);
+    return f;
+}
+
+class CliProcess : public pagetest::PageFixture {
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+        dist.AddPlayer();
+        dist.AddFile(L"micons.dll");
+        dist.WriteSettings("assos_video=brtv1=my clips\nassos_dshow=brtd1=ds clips\nassos_rightmenu2=yes\n");
+        m_tool = dist.dir() + L"brellinc.exe";
+        ASSERT_TRUE(CopyFileW(BuiltBrellinc().c_str(), m_tool.c_str(), FALSE)) << ToUtf8(BuiltBrellinc());
+    }
+    void TearDown() override
+    {
+        CoUninitialize();
+        PageFixture::TearDown();
+    }
+
+    Finished Tool(const std::wstring& arguments) { return RunProcess(L"\"" + m_tool + L"\" " + arguments, dist.dir()); }
+
+    // The keys an association of the test's formats can touch, from the real registry.
+    static Snapshot AssociationState(brellin::test::SnapshotText text = brellin::test::SnapshotText::UpToNul)
+    {
+        brellin::RegistrySandbox copy(brellin::Win32Registry());
+        for (const std::wstring& ext : pagetest::TestExtensions()) {
+            copy.CopyTree(RegRoot::ClassesRoot, brellin::ExtensionKeyOf(ext));
+            copy.CopyTree(RegRoot::ClassesRoot, brellin::ProgramKeyOf(ext));
+            copy.CopyTree(RegRoot::CurrentUser, brellin::ExplorerKeyOf(ext));
+        }
+        return TakeSnapshot(copy.Store(), text);
+    }
+
+    // Previous handlers the way installers leave them.
+    static void PreviousHandlers()
+    {
+        pagetest::WriteText(HKEY_CLASSES_ROOT, L".avi", L"", L"brellintest.avifile");
+        pagetest::WriteText(HKEY_CLASSES_ROOT, L".mp3", L"", L"brellintest.mp3file");
+        pagetest::WriteText(HKEY_CLASSES_ROOT, L".brtv1", L"Content Type", L"video/x-brtv1");
+    }
+
+    std::wstring m_tool;
+};
+
+std::wstring Replaced(std::wstring text, const std::wstring& from, const std::wstring& to)
+{
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(CliProcess, AssociateAllLeavesTheRegistryOfTheDialogsAllAndAssociate)
+{
+    PreviousHandlers();
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        pagetest::Press(*page, brellin::kIdAll);
+        page->WriteAssociations();
+        page->EndDialog(IDCANCEL);
+    });
+    // The page in this test names the test program as the Flash and DirectShow
+    // handler; the shipped dialog is brellin.exe beside brellinc.exe.
+    Snapshot dialog;
+    for (const auto& [label, value] : AssociationState())
+        dialog[label] = Replaced(value, brellin::RunningProgramPath(), dist.dir() + L"brellin.exe");
+
+    keys.reset();
+    keys = std::make_unique<pagetest::AssociationKeysGuard>(pagetest::TestExtensions());
+    PreviousHandlers();
+    const Finished run = Tool(L"associate --all");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+    const Snapshot tool = AssociationState();
+    EXPECT_EQ(dialog, tool) << brellin::test::DescribeDifference(dialog, tool);
+    EXPECT_NE(run.out.find("54"), std::string::npos) << run.out;
+}
+
+TEST_F(CliProcess, ExportedFileImportedWithRegGivesTheKeysOfAssociate)
+{
+    PreviousHandlers();
+    const Snapshot before = AssociationState();
+    const std::wstring file = dist.dir() + L"all formats.reg";
+    const Finished exported = Tool(L"export-reg \"" + file + L"\" --all");
+    ASSERT_EQ(exported.exitCode, 0u) << exported.err;
+    EXPECT_EQ(AssociationState(), before) << "export-reg wrote to the registry";
+    EXPECT_TRUE(ReadFileBytes(file).starts_with(std::string("\xFF\xFEW\0i\0n\0d\0", 10)));
+
+    const Finished run = Tool(L"associate --all --quiet");
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    EXPECT_EQ(run.out, "");
+    const Snapshot associated = AssociationState();
+
+    // Back to the start, then the file through Wine's own reg.exe.
+    keys.reset();
+    keys = std::make_unique<pagetest::AssociationKeysGuard>(pagetest::TestExtensions());
+    PreviousHandlers();
+    const Finished imported = RunProcess(L"reg.exe import \"" + file + L"\"", dist.dir());
+    EXPECT_EQ(imported.exitCode, 0u) << imported.err << imported.out;
+    const Snapshot fromFile = AssociationState();
+    EXPECT_EQ(associated, fromFile) << brellin::test::DescribeDifference(associated, fromFile);
+}
+
+TEST_F(CliProcess, RestoreAfterTheDialogsAssociateGivesTheRegistryBackByteForByte)
+{
+    PreviousHandlers();
+    const Snapshot before = AssociationState(brellin::test::SnapshotText::Exact);
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        pagetest::Press(*page, brellin::kIdAll);
+        page->WriteAssociations();
+        page->EndDialog(IDCANCEL);
+    });
+    const Finished dry = Tool(L"restore --dry-run");
+    EXPECT_EQ(dry.exitCode, 0u) << dry.err;
+    EXPECT_NE(dry.out.find("[-HKEY_CLASSES_ROOT\\mplayer.avi]"), std::string::npos) << dry.out;
+    const Finished run = Tool(L"restore");
+    EXPECT_EQ(run.exitCode, 0u) << run.err;
+
+    Snapshot after = AssociationState(brellin::test::SnapshotText::Exact);
+    for (const auto& [label, value] : after)
+        EXPECT_FALSE(label.starts_with(L"HKCR\\MPLAYER.")) << ToUtf8(label);
+    // Empty keys that the association made (the extension key, the Explorer
+    // keys) stay empty, as the dialog's un-association leaves them.
+    std::erase_if(after, [&](const auto& e) { return e.second.empty() && !before.count(e.first); });
+    const brellin::test::OwnKeys own(pagetest::TestExtensions());
+    EXPECT_EQ(own.Outside(before), own.Outside(after)) << brellin::test::DescribeDifference(before, after);
+}
+
+TEST_F(CliProcess, WinesShellOpensAFileWithThePlayerAfterAssociate)
+{
+    const Finished run = Tool(L"associate avi brtv1 --quiet");
+    ASSERT_EQ(run.exitCode, 0u) << run.err;
+    for (const wchar_t* extension : {L"avi", L"brtv1"}) {
+        const pagetest::ShellResult shell = pagetest::OpenThroughTheShell(dist, extension);
+        const std::wstring player = L"\"" + dist.dir() + L"mplayer.exe\"";
+        EXPECT_EQ(shell.resolved, player + L" \"%1\"") << ToUtf8(extension);
+        EXPECT_EQ(shell.started, player + L" \"" + dist.dir() + L"a clip." + extension + L"\"");
+    }
+}
+
+TEST_F(CliProcess, RedirectedOutputIsUtf8AndErrorsHaveTheirExitCodes)
+{
+    const Finished list = Tool(L"list");
+    EXPECT_EQ(list.exitCode, 0u);
+    // The built-in language: the Chinese type names, in UTF-8, CR LF line ends.
+    EXPECT_NE(list.out.find("3gp"), std::string::npos);
+    EXPECT_NE(list.out.find(ToUtf8(L"\u89C6\u9891\u6587\u4EF6")), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\r\n"), std::string::npos);
+
+    const Finished usage = Tool(L"associate qqqqq");
+    EXPECT_EQ(usage.exitCode, 2u);
+    EXPECT_NE(usage.err.find("qqqqq"), std::string::npos) << usage.err;
+
+    DeleteFileW((dist.dir() + L"mplayer.exe").c_str());
+    const Finished noPlayer = Tool(L"associate --all");
+    EXPECT_EQ(noPlayer.exitCode, 1u);
+    EXPECT_NE(noPlayer.err.find(ToUtf8(L"mplayer.exe")), std::string::npos) << noPlayer.err;
+    EXPECT_FALSE(pagetest::KeyExists(HKEY_CLASSES_ROOT, L"mplayer.avi"));
+}
+
+TEST_F(CliProcess, TextsFollowTheDialogsLanguage)
+{
+    dist.AddFile(L"pz.ini", "[Option]\r\nLanguage=2\r\n");
+    const std::wstring library = dist.dir() + L"tavrin2.en.dll";
+    const std::wstring self = brellin::RunningProgramPath();
+    ASSERT_TRUE(CopyFileW((BuiltBrellinc().substr(0, BuiltBrellinc().rfind(L'\\') + 1) + L"tavrin2.en.dll").c_str(),
+                          library.c_str(), FALSE));
+    const Finished bad = Tool(L"--bogus");
+    EXPECT_EQ(bad.exitCode, 2u);
+    EXPECT_TRUE(bad.err.starts_with("--bogus: unknown option\r\n")) << bad.err;
+    const Finished list = Tool(L"list");
+    EXPECT_NE(list.out.find("Video File"), std::string::npos) << list.out;
+}
+
+} // namespace
