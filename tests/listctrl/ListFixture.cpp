@@ -164,30 +164,31 @@ void ListFixture::Key(HWND target, UINT vk)
     PumpPending();
 }
 
+namespace {
+BOOL CALLBACK FindComboChild(HWND child, LPARAM result)
+{
+    wchar_t name[32] = {};
+    GetClassNameW(child, name, 32);
+    if (std::wstring_view(name) != L"SuperComboBox")
+        return TRUE;
+    *reinterpret_cast<HWND*>(result) = child;
+    return FALSE;
+}
+
+BOOL CALLBACK FindComboUnder(HWND top, LPARAM result)
+{
+    EnumChildWindows(top, FindComboChild, result);
+    return *reinterpret_cast<HWND*>(result) ? FALSE : TRUE;
+}
+} // namespace
+
 HWND ListFixture::FindCombo()
 {
     if (HWND top = FindWindowW(L"SuperComboBox", nullptr))
         return top;
     // The list's own drop-down is a child of the list.
     HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND top, LPARAM result) {
-            HWND* out = reinterpret_cast<HWND*>(result);
-            EnumChildWindows(
-                top,
-                [](HWND child, LPARAM r) {
-                    wchar_t name[32] = {};
-                    GetClassNameW(child, name, 32);
-                    if (std::wstring_view(name) != L"SuperComboBox")
-                        return TRUE;
-                    *reinterpret_cast<HWND*>(r) = child;
-                    return FALSE;
-                },
-                result);
-            return *out ? FALSE : TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(GetCurrentThreadId(), FindComboUnder, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 

@@ -16,6 +16,17 @@ namespace {
 constexpr UINT kDefaultAppsCommand = 0x0110;
 constexpr int kAvi = 3, kPmp = 20;
 
+BOOL CALLBACK FindVisibleTip(HWND w, LPARAM found)
+{
+    wchar_t name[64] = {};
+    GetClassNameW(w, name, 64);
+    if (std::wstring(name) == TOOLTIPS_CLASSW && IsWindowVisible(w)) {
+        *reinterpret_cast<HWND*>(found) = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 class PageShell : public PageFixture {
 protected:
     void SetUp() override
@@ -106,15 +117,7 @@ TEST_F(PageShell, HoverTextTellsWhatExplorerOpensTheFormatWith)
         HWND tip = nullptr;
         const bool shown = PumpUntil([&] {
             tip = nullptr;
-            EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM found) {
-                wchar_t name[64] = {};
-                GetClassNameW(w, name, 64);
-                if (std::wstring(name) == TOOLTIPS_CLASSW && IsWindowVisible(w)) {
-                    *reinterpret_cast<HWND*>(found) = w;
-                    return FALSE;
-                }
-                return TRUE;
-            }, reinterpret_cast<LPARAM>(&tip));
+            EnumThreadWindows(GetCurrentThreadId(), FindVisibleTip, reinterpret_cast<LPARAM>(&tip));
             return tip != nullptr;
         }, 5000);
         EXPECT_TRUE(shown);
