@@ -53,6 +53,10 @@ LRESULT CXListCtrl::OnCustomDraw(NMLVCUSTOMDRAW& draw)
         return CDRF_DODEFAULT;
     }
     const int row = static_cast<int>(draw.nmcd.dwItemSpec);
+    // The list view (Wine's) also asks for the row half hidden above the
+    // first one shown: its foot would show in the band under the header.
+    if (row < static_cast<int>(Send(LVM_GETTOPINDEX)))
+        return CDRF_SKIPDEFAULT;
     const int column = draw.iSubItem;
     CellArray* cells = CellArray::FromItemData(draw.nmcd.lItemlParam);
     const CellData* cell = cells ? cells->At(column) : nullptr;

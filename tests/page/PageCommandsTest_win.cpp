@@ -6,6 +6,8 @@
 #include "win/Handles.h"
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace brellin;
 using namespace pagetest;
@@ -350,6 +352,53 @@ TEST_F(PageCommands, ASelectionLeavesNoColourBehind)
         EXPECT_EQ(leftEdge(53), (std::vector<COLORREF>{window, window}));
         const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
         EXPECT_EQ(leftEdge(47), (std::vector<COLORREF>{highlight, highlight}));
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// The band between the header and the first row shown holds no part of the
+// row scrolled away above: each of its pixel lines is of one colour, after Add
+// (which scrolls to the new row) and after scrolling by a row either way.
+TEST_F(PageCommands, NoRowShowsBetweenTheHeaderAndTheFirstRow)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        const auto mixedLines = [&] {
+            UpdateWindow(list.hwnd());
+            RECT header{};
+            GetWindowRect(reinterpret_cast<HWND>(list.Send(LVM_GETHEADER)), &header);
+            MapWindowPoints(nullptr, list.hwnd(), reinterpret_cast<POINT*>(&header), 2);
+            RECT first{LVIR_BOUNDS, 0, 0, 0};
+            list.Send(LVM_GETITEMRECT, list.Send(LVM_GETTOPINDEX), reinterpret_cast<LPARAM>(&first));
+            EXPECT_LE(header.bottom, first.top);
+            win::WindowDC dc(list.hwnd());
+            std::vector<int> mixed;
+            for (int y = header.bottom; y < first.top; ++y) {
+                const COLORREF left = GetPixel(dc.get(), first.left, y);
+                for (int x = first.left; x < first.right; ++x) {
+                    if (GetPixel(dc.get(), x, y) != left) {
+                        mixed.push_back(y);
+                        break;
+                    }
+                }
+            }
+            return mixed;
+        };
+        UpdateWindow(page->hwnd());
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"Add", [&] { Press(*page, kIdAdd); }},
+            {"second Add", [&] { Press(*page, kIdAdd); }},
+            {"row up", [&] { list.Send(WM_VSCROLL, SB_LINEUP, 0); }},
+            {"row down", [&] { list.Send(WM_VSCROLL, SB_LINEDOWN, 0); }},
+        };
+        for (const auto& [name, step] : steps) {
+            step();
+            PumpPending();
+            EXPECT_EQ(mixedLines(), std::vector<int>{}) << name;
+            InvalidateRect(list.hwnd(), nullptr, TRUE);
+            EXPECT_EQ(mixedLines(), std::vector<int>{}) << name << ", painted afresh";
+        }
         page->EndDialog(IDCANCEL);
     });
 }
