@@ -227,22 +227,17 @@ std::array<int, 4> CMAssosPage::ColumnWidths() const
     return widths;
 }
 
-LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+void CMAssosPage::OnDpiChanged(const RECT& suggested)
 {
-    if (msg == WM_DPICHANGED) {
-        // The system has scaled the controls and their fonts; the window takes
-        // the place it suggests and the columns share out the list's new width.
-        const RECT& suggested = *reinterpret_cast<const RECT*>(lp);
-        SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
-                     suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        const std::array<int, 4> widths = ColumnWidths();
-        for (int column = 0; column < 4; ++column)
-            m_list.Send(LVM_SETCOLUMNWIDTH, column, widths[column]);
-        FitSwitchTexts();
-        InvalidateRect(hwnd(), nullptr, TRUE);
-        return 0;
-    }
-    return Dialog::WindowProc(msg, wp, lp);
+    // The system has scaled the controls and their fonts; the window takes
+    // the place it suggests and the columns share out the list's new width.
+    SetWindowPos(hwnd(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::array<int, 4> widths = ColumnWidths();
+    for (int column = 0; column < 4; ++column)
+        m_list.Send(LVM_SETCOLUMNWIDTH, column, widths[column]);
+    FitSwitchTexts();
+    InvalidateRect(hwnd(), nullptr, TRUE);
 }
 
 void CMAssosPage::SetupColumns()

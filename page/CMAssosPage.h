@@ -96,6 +96,7 @@ public:
     // The four columns' widths: 5, 10 and 30 64ths of the list and the rest.
     std::array<int, 4> ColumnWidths() const;
     void FitSwitchTexts();
+    void OnDpiChanged(const RECT& suggested);
     void LoadUserFormats(const std::wstring& key, int typeIndex);
 
     // Page state, read by the commands and by tests.

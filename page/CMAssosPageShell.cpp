@@ -154,6 +154,9 @@ void CMAssosPage::TrackHover()
 LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
+    case WM_DPICHANGED:
+        OnDpiChanged(*reinterpret_cast<const RECT*>(lp));
+        return 0;
     case WM_SYSCOMMAND:
         if ((wp & 0xFFF0) == kDefaultAppsCommand) {
             OpenDefaultApps();
