@@ -29,6 +29,10 @@ public:
         RegCreateKeyW(HKEY_CURRENT_USER, (m_path + L"\\classes").c_str(), m_classes.put());
         RegCreateKeyW(HKEY_CURRENT_USER, (m_path + L"\\user").c_str(), m_user.put());
         RegCreateKeyW(HKEY_CURRENT_USER, (m_path + L"\\machine").c_str(), m_machine.put());
+        // As on a real machine, where an administrator (and Wine) may change the
+        // machine's classes: "auto" then means machine scope here too.
+        win::UniqueHKey machineClasses;
+        RegCreateKeyW(m_machine.get(), L"Software\\Classes", machineClasses.put());
         m_overridden = RegOverridePredefKey(HKEY_CLASSES_ROOT, m_classes.get()) == ERROR_SUCCESS &&
                        RegOverridePredefKey(HKEY_CURRENT_USER, m_user.get()) == ERROR_SUCCESS &&
                        RegOverridePredefKey(HKEY_LOCAL_MACHINE, m_machine.get()) == ERROR_SUCCESS;
