@@ -38,9 +38,7 @@ std::wstring UserIconCode(RowKind kind, const std::wstring& type, const PageText
 
 std::wstring FoldedExtension(std::wstring extension)
 {
-    for (wchar_t& c : extension)
-        c = RegistryUpperCase(c);
-    return extension;
+    return RegistryFolded(extension);
 }
 
 bool IsUsableUserExtension(const std::wstring& extension)

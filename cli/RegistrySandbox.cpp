@@ -16,14 +16,6 @@ struct RegistrySandbox::State {
 
 namespace {
 
-std::wstring Upper(const std::wstring& s)
-{
-    std::wstring out(s);
-    for (auto& c : out)
-        c = RegistryUpperCase(c);
-    return out;
-}
-
 std::wstring Join(const std::wstring& path, const std::wstring& name)
 {
     return path.empty() ? name : path + L"\\" + name;
@@ -52,13 +44,13 @@ bool ReadValue(RegistryStore& store, RegKey key, const std::wstring& name, RegVa
 void ReadState(RegistryStore& store, RegRoot root, RegKey key, const std::wstring& relative,
                const std::wstring& path, RegistrySandbox::State& state)
 {
-    RegistrySandbox::State::Key& entry = state.keys[Upper(path)];
+    RegistrySandbox::State::Key& entry = state.keys[RegistryFolded(path)];
     entry.path = path;
     std::wstring name;
     for (std::uint32_t i = 0; store.EnumValue(key, i, &name) == kRegOk; ++i) {
         RegValueData value;
         if (ReadValue(store, key, name, &value))
-            entry.values[Upper(name)] = std::move(value);
+            entry.values[RegistryFolded(name)] = std::move(value);
     }
     std::vector<std::wstring> children;
     for (std::uint32_t i = 0; store.EnumKey(key, i, &name) == kRegOk; ++i)
