@@ -7,7 +7,7 @@
 //   { lock the list; rows = one ListRowValues per list row;
 //     report = AssociateRows(store, fs, settings, m_formats, texts, m_builtinCount, rows); }
 //   UpdateRegisteredApplication(store, ApplicationRootsOf(settings.m_scope), info, report.owned);
-//   RefreshShellIcons();                                  // ShellRefresh_win.h
+//   RefreshShellIcons(store);                             // ShellRefresh_win.h
 //   if (report.AnythingToSay()) message box of AssociateReportText(report, texts, system text of report.firstError)
 #include <string>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "assoc/CReg.h"
 
 #include "assoc/RegText.h"
+#include "assoc/RegValue.h"
 
 namespace brellin {
 
@@ -70,40 +71,19 @@ bool CReg::QueryString(const std::wstring& subKey, const std::wstring& valueName
 bool CReg::QueryString(RegRoot root, const std::wstring& subKey, const std::wstring& valueName)
 {
     m_data.clear();
-    m_size = 0;
     StoreKey key(m_store);
     m_readResult = m_store.OpenKey(root, subKey, RegAccess::Read, key.put());
-    if (m_readResult != kRegOk)
-        return Note(m_readResult);
-    // Ask the size, then read; the value may grow in between, so ask again then.
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        std::uint32_t size = 0;
-        m_readResult = m_store.QueryValue(key.get(), valueName, &m_type, nullptr, &size);
-        if (m_readResult != kRegOk)
-            return Note(m_readResult);
-        std::vector<std::uint8_t> data(size + 2u, 0);
-        std::uint32_t got = size;
-        m_readResult = m_store.QueryValue(key.get(), valueName, &m_type, data.data(), &got);
-        if (m_readResult == kRegOk) {
-            data.resize(got);
-            m_data = std::move(data);
-            m_size = got;
-            return true;
-        }
-        if (m_readResult != kRegMoreData)
-            return Note(m_readResult);
-    }
+    if (m_readResult == kRegOk)
+        m_readResult = ReadValueExact(m_store, key.get(), valueName, &m_type, &m_data);
     return Note(m_readResult);
 }
 
 bool CReg::SetValueAsRead(const std::wstring& subKey, const std::wstring& valueName)
 {
-    // The registry reads a text value one unit past its size and would count a
-    // NUL found there; a unit that is no NUL keeps the bytes as they were.
-    std::vector<std::uint8_t> bytes(m_data.begin(), m_data.begin() + m_size);
-    bytes.push_back(0xFF);
-    bytes.push_back(0xFF);
-    return SetValue(m_classes.root, m_classes.PathOf(subKey), valueName, m_type, bytes.data(), m_size);
+    StoreKey key(m_store);
+    if (!OpenForWrite(m_classes.root, m_classes.PathOf(subKey), key))
+        return false;
+    return Note(WriteValueExact(m_store, key.get(), valueName, m_type, m_data));
 }
 
 bool CReg::DeleteValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName)
@@ -147,7 +127,7 @@ bool CReg::IsEmptyClassKey(const std::wstring& subKey)
 
 std::wstring CReg::Text() const
 {
-    return RegBytesToText(m_data.data(), m_size);
+    return RegBytesToText(m_data.data(), static_cast<std::uint32_t>(m_data.size()));
 }
 
 } // namespace brellin

@@ -64,9 +64,8 @@ private:
                   const std::uint8_t* data, std::uint32_t size);
 
     RegistryStore& m_store;
-    std::vector<std::uint8_t> m_data; // data of the last read
+    std::vector<std::uint8_t> m_data; // bytes of the last read
     std::uint32_t m_type = kRegSz;    // its registry type
-    std::uint32_t m_size = 0;         // its byte size
     long m_readResult = kRegOk;       // what the store said to the last read
     ClassRoot m_classes;
     long m_firstRefusal = kRegOk;

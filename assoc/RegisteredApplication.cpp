@@ -4,6 +4,7 @@
 
 #include "assoc/MemoryRegistry.h"
 #include "assoc/RegText.h"
+#include "assoc/RegValue.h"
 #include "base/Strings.h"
 
 namespace brellin {
@@ -104,13 +105,10 @@ public:
 private:
     bool ReadText(const StoreKey& key, const std::wstring& name, std::uint32_t* type, std::wstring* text)
     {
-        std::uint32_t size = 0;
-        if (m_store.QueryValue(key.get(), name, type, nullptr, &size) != kRegOk)
+        std::vector<std::uint8_t> data;
+        if (ReadValueExact(m_store, key.get(), name, type, &data) != kRegOk)
             return false;
-        std::vector<std::uint8_t> data(size + 2u, 0);
-        if (m_store.QueryValue(key.get(), name, type, data.data(), &size) != kRegOk)
-            return false;
-        *text = RegBytesToText(data.data(), size);
+        *text = RegBytesToText(data.data(), static_cast<std::uint32_t>(data.size()));
         return true;
     }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "assoc/RegText.h"
+#include "assoc/RegValue.h"
 
 namespace brellin {
 namespace {
@@ -22,38 +23,19 @@ SavedValue ReadIconSize(RegistryStore& store)
     StoreKey key(store);
     if (store.OpenKey(RegRoot::CurrentUser, kMetricsKey, RegAccess::Read, key.put()) != kRegOk)
         return saved;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        std::uint32_t size = 0;
-        const long sized = store.QueryValue(key.get(), kIconSizeValue, &saved.type, nullptr, &size);
-        if (sized == kRegNotFound)
-            saved.state = SavedValue::State::Absent;
-        if (sized != kRegOk)
-            return saved;
-        saved.bytes.assign(size + 2u, 0);
-        const long rc = store.QueryValue(key.get(), kIconSizeValue, &saved.type, saved.bytes.data(), &size);
-        if (rc == kRegOk) {
-            saved.bytes.resize(size);
-            saved.state = SavedValue::State::Present;
-            return saved;
-        }
-        if (rc != kRegMoreData)
-            break;
-    }
-    saved.bytes.clear();
+    const long rc = ReadValueExact(store, key.get(), kIconSizeValue, &saved.type, &saved.bytes);
+    if (rc == kRegOk)
+        saved.state = SavedValue::State::Present;
+    else if (rc == kRegNotFound)
+        saved.state = SavedValue::State::Absent;
     return saved;
 }
 
 void WriteIconSize(RegistryStore& store, std::uint32_t type, const std::vector<std::uint8_t>& bytes)
 {
     StoreKey key(store);
-    if (store.OpenKey(RegRoot::CurrentUser, kMetricsKey, RegAccess::Write, key.put()) != kRegOk)
-        return;
-    // A non-NUL unit after the data: the registry must not count a terminator
-    // that was not there.
-    std::vector<std::uint8_t> padded(bytes);
-    padded.push_back(0xFF);
-    padded.push_back(0xFF);
-    store.SetValue(key.get(), kIconSizeValue, type, padded.data(), static_cast<std::uint32_t>(bytes.size()));
+    if (store.OpenKey(RegRoot::CurrentUser, kMetricsKey, RegAccess::Write, key.put()) == kRegOk)
+        WriteValueExact(store, key.get(), kIconSizeValue, type, bytes);
 }
 
 void DeleteIconSize(RegistryStore& store)

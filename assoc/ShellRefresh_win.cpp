@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "assoc/Win32Registry.h"
 #include "win/Handles.h"
 
 namespace brellin {
@@ -58,9 +57,9 @@ ShellNotifier& Win32ShellNotifier()
     return shell;
 }
 
-void RefreshShellIcons()
+void RefreshShellIcons(RegistryStore& store)
 {
-    RefreshShellIcons(Win32Registry(), Win32ShellNotifier());
+    RefreshShellIcons(store, Win32ShellNotifier());
 }
 
 } // namespace brellin

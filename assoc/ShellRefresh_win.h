@@ -1,6 +1,6 @@
 #pragma once
 // The shell refresh on the real registry and the real shell (Windows only,
-// brellin_assoc_win). The page calls RefreshShellIcons() after the walk.
+// brellin_assoc_win). The page calls RefreshShellIcons(store) after the walk.
 #include "assoc/ShellRefresh.h"
 
 #include <windows.h>
@@ -14,6 +14,7 @@ ShellNotifier& Win32ShellNotifier();
 // full path. load stands for LoadLibraryExW.
 using LoadLibraryExFunction = HMODULE(WINAPI*)(const wchar_t*, HANDLE, DWORD);
 HMODULE LoadSystemLibrary(const wchar_t* name, LoadLibraryExFunction load = LoadLibraryExW);
-void RefreshShellIcons(); // RefreshShellIcons(Win32Registry(), Win32ShellNotifier())
+// The refresh on the given store (the page's own) with the real shell.
+void RefreshShellIcons(RegistryStore& store); // RefreshShellIcons(store, Win32ShellNotifier())
 
 } // namespace brellin

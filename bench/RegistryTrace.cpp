@@ -49,7 +49,7 @@ void RecordingStore::Line(const std::string& line)
 
 long RecordingStore::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key)
 {
-    const long result = m_inner.OpenKey(root, subKey, access, key);
+    const long result = ForwardingStore::OpenKey(root, subKey, access, key);
     Line("open\t" + RootName(root) + "\t" + (access == RegAccess::Read ? "read" : "write") + "\t" +
          std::to_string(*key) + "\t" + ToUtf8(subKey));
     return result;
@@ -57,7 +57,7 @@ long RecordingStore::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess
 
 long RecordingStore::CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key)
 {
-    const long result = m_inner.CreateKey(root, subKey, key);
+    const long result = ForwardingStore::CreateKey(root, subKey, key);
     Line("create\t" + RootName(root) + "\t" + std::to_string(*key) + "\t" + ToUtf8(subKey));
     return result;
 }
@@ -66,42 +66,32 @@ long RecordingStore::SetValue(RegKey key, const std::wstring& name, std::uint32_
                               std::uint32_t size)
 {
     Line("set\t" + std::to_string(key) + "\t" + std::to_string(type) + "\t" + Hex(data, size) + "\t" + ToUtf8(name));
-    return m_inner.SetValue(key, name, type, data, size);
+    return ForwardingStore::SetValue(key, name, type, data, size);
 }
 
 long RecordingStore::QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
                                 std::uint32_t* size)
 {
     Line("query\t" + std::to_string(key) + "\t" + (data && size ? std::to_string(*size) : "-") + "\t" + ToUtf8(name));
-    return m_inner.QueryValue(key, name, type, data, size);
+    return ForwardingStore::QueryValue(key, name, type, data, size);
 }
 
 long RecordingStore::DeleteValue(RegKey key, const std::wstring& name)
 {
     Line("delvalue\t" + std::to_string(key) + "\t" + ToUtf8(name));
-    return m_inner.DeleteValue(key, name);
+    return ForwardingStore::DeleteValue(key, name);
 }
 
 long RecordingStore::DeleteKey(RegKey key, const std::wstring& subKey)
 {
     Line("delkey\t" + std::to_string(key) + "\t" + ToUtf8(subKey));
-    return m_inner.DeleteKey(key, subKey);
-}
-
-long RecordingStore::EnumKey(RegKey key, std::uint32_t index, std::wstring* name)
-{
-    return m_inner.EnumKey(key, index, name);
-}
-
-long RecordingStore::EnumValue(RegKey key, std::uint32_t index, std::wstring* name)
-{
-    return m_inner.EnumValue(key, index, name);
+    return ForwardingStore::DeleteKey(key, subKey);
 }
 
 void RecordingStore::CloseKey(RegKey key)
 {
     Line("close\t" + std::to_string(key));
-    m_inner.CloseKey(key);
+    ForwardingStore::CloseKey(key);
 }
 
 } // namespace brellin

@@ -15,13 +15,13 @@
 // A line "phase <name>" starts each part that is timed on its own.
 #include <string>
 
-#include "assoc/RegistryStore.h"
+#include "assoc/ForwardingStore.h"
 
 namespace brellin {
 
-class RecordingStore final : public RegistryStore {
+class RecordingStore final : public ForwardingStore {
 public:
-    explicit RecordingStore(RegistryStore& inner) : m_inner(inner) {}
+    using ForwardingStore::ForwardingStore;
 
     void StartPhase(const std::string& name);
     void StopRecording() { m_recording = false; }
@@ -36,14 +36,11 @@ public:
                     std::uint32_t* size) override;
     long DeleteValue(RegKey key, const std::wstring& name) override;
     long DeleteKey(RegKey key, const std::wstring& subKey) override;
-    long EnumKey(RegKey key, std::uint32_t index, std::wstring* name) override;
-    long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override;
     void CloseKey(RegKey key) override;
 
 private:
     void Line(const std::string& line);
 
-    RegistryStore& m_inner;
     bool m_recording = false;
     int m_calls = 0;
     std::string m_trace;

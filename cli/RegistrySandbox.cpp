@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "assoc/RegValue.h"
+
 namespace brellin {
 
 // Every key of the copy by its upper-cased full path, with its values by
@@ -23,22 +25,8 @@ std::wstring Join(const std::wstring& path, const std::wstring& name)
 
 bool ReadValue(RegistryStore& store, RegKey key, const std::wstring& name, RegValueData* out)
 {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        std::uint32_t size = 0;
-        if (store.QueryValue(key, name, &out->type, nullptr, &size) != kRegOk)
-            return false;
-        out->bytes.assign(size, 0);
-        std::uint32_t got = size;
-        const long rc = store.QueryValue(key, name, &out->type, out->bytes.data(), &got);
-        if (rc == kRegOk) {
-            out->bytes.resize(got);
-            out->name = name;
-            return true;
-        }
-        if (rc != kRegMoreData)
-            return false;
-    }
-    return false;
+    out->name = name;
+    return ReadValueExact(store, key, name, &out->type, &out->bytes) == kRegOk;
 }
 
 void ReadState(RegistryStore& store, RegRoot root, RegKey key, const std::wstring& relative,
@@ -158,11 +146,7 @@ bool RegistrySandbox::CopyKey(RegRoot root, const std::wstring& path, RegKey fro
             whole = false;
             continue;
         }
-        // One unit past the data, as the registry reads text: never a NUL that was not there.
-        value.bytes.push_back(0xFF);
-        value.bytes.push_back(0xFF);
-        m_copy.SetValue(to.get(), valueName, value.type, value.bytes.data(),
-                        static_cast<std::uint32_t>(value.bytes.size() - 2));
+        WriteValueExact(m_copy, to.get(), valueName, value.type, value.bytes);
     }
     std::vector<std::wstring> children;
     for (std::uint32_t i = 0; m_source.EnumKey(from, i, &name) == kRegOk; ++i)

@@ -50,7 +50,7 @@ void CMAssosPage::OnAssociate()
 {
     if (!WriteAssociations())
         return;
-    RefreshShellIcons();
+    RefreshShellIcons(m_registry);
     ShowAssociateReport();
 }
 

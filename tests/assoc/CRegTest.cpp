@@ -229,6 +229,57 @@ TEST_P(CRegContract, AMissingValueIsToldFromOneThatCannotBeRead)
     EXPECT_FALSE(reg.FoundNothing());
 }
 
+// Another program may change the value between the question for its size and
+// the read: the copy is the value as it is at the read, type and bytes, asked
+// again while it keeps growing, four times at most.
+TEST_P(CRegContract, ACopyIsTheValueAsReadAfterAChangeBetweenSizeAndRead)
+{
+    using Value = std::pair<std::uint32_t, std::vector<std::uint8_t>>;
+    constexpr std::uint32_t kRegBinary = 3;
+    std::vector<std::uint8_t> binary(301);
+    for (size_t i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0 : i);
+    const struct Case {
+        const char* what;
+        std::vector<Value> changes; // one at each read, until none is left
+        bool read;
+    } cases[] = {
+        {"grows, another type", {{kRegBinary, binary}}, true},
+        {"grows at three reads", {{kRegSz, Utf16(L"a longer one")}, {kRegSz, Utf16(std::wstring(40, L'x'))},
+                                  {kRegBinary, binary}}, true},
+        {"shrinks", {{kRegSz, Utf16(L"a")}}, true},
+        {"becomes empty", {{kRegNone, {}}}, true},
+        {"grows at every read", {{kRegSz, Utf16(L"a longer one")}, {kRegSz, Utf16(std::wstring(40, L'x'))},
+                                 {kRegSz, Utf16(std::wstring(80, L'y'))}, {kRegBinary, binary}}, false},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        WriteRaw(store(), RegRoot::ClassesRoot, L".avi", L"", kRegSz, Utf16(L"aviFile"));
+        FaultyStore faulty(store());
+        size_t changed = 0;
+        faulty.before = [&](const StoreCall& call) {
+            // The opening, then the size and the data in turn: every data read.
+            if (call.op == StoreOp::QueryValue && call.index % 2 == 1 && changed < c.changes.size()) {
+                const Value& v = c.changes[changed++];
+                WriteRaw(store(), RegRoot::ClassesRoot, L".avi", L"", v.first, v.second);
+            }
+        };
+        CReg reg(faulty);
+        ASSERT_EQ(reg.QueryString(L".avi", L""), c.read) << c.what;
+        EXPECT_EQ(changed, c.changes.size()) << c.what;
+        if (!c.read) {
+            EXPECT_FALSE(reg.FoundNothing()) << c.what;
+            EXPECT_EQ(reg.FirstRefusal(), kRegMoreData) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(reg.SetValueAsRead(L".avi", L"mplayer backup")) << c.what;
+        const RawValue copy = ReadRaw(store(), RegRoot::ClassesRoot, L".avi", L"mplayer backup");
+        EXPECT_EQ(copy.type, c.changes.back().first) << c.what;
+        EXPECT_EQ(copy.bytes, c.changes.back().second) << c.what;
+    }
+}
+
 } // namespace
 
 namespace {

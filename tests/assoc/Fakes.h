@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
+#include "assoc/ForwardingStore.h"
 #include "assoc/MemoryRegistry.h"
-#include "assoc/RegistryStore.h"
 #include "base/Platform.h"
 
 namespace brellin::test {
@@ -22,22 +22,22 @@ public:
 
 // Passes everything on, except that setting a value in one of the listed keys
 // (HKCR paths, compared without case) is refused.
-class RefusingStore final : public RegistryStore {
+class RefusingStore final : public ForwardingStore {
 public:
-    explicit RefusingStore(RegistryStore& inner) : m_inner(inner) {}
+    using ForwardingStore::ForwardingStore;
     std::set<std::wstring> refusedKeys; // upper-cased
 
     void Refuse(const std::wstring& path) { refusedKeys.insert(Upper(path)); }
 
     long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override
     {
-        const long rc = m_inner.OpenKey(root, subKey, access, key);
+        const long rc = ForwardingStore::OpenKey(root, subKey, access, key);
         Remember(rc, root, subKey, *key);
         return rc;
     }
     long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override
     {
-        const long rc = m_inner.CreateKey(root, subKey, key);
+        const long rc = ForwardingStore::CreateKey(root, subKey, key);
         Remember(rc, root, subKey, *key);
         return rc;
     }
@@ -47,27 +47,12 @@ public:
         const auto it = m_paths.find(key);
         if (it != m_paths.end() && refusedKeys.count(it->second))
             return kRegAccessDenied;
-        return m_inner.SetValue(key, name, type, data, size);
-    }
-    long QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
-                    std::uint32_t* size) override
-    {
-        return m_inner.QueryValue(key, name, type, data, size);
-    }
-    long DeleteValue(RegKey key, const std::wstring& name) override { return m_inner.DeleteValue(key, name); }
-    long DeleteKey(RegKey key, const std::wstring& subKey) override { return m_inner.DeleteKey(key, subKey); }
-    long EnumKey(RegKey key, std::uint32_t index, std::wstring* name) override
-    {
-        return m_inner.EnumKey(key, index, name);
-    }
-    long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override
-    {
-        return m_inner.EnumValue(key, index, name);
+        return ForwardingStore::SetValue(key, name, type, data, size);
     }
     void CloseKey(RegKey key) override
     {
         m_paths.erase(key);
-        m_inner.CloseKey(key);
+        ForwardingStore::CloseKey(key);
     }
 
 private:
@@ -84,7 +69,6 @@ private:
             m_paths[key] = Upper(subKey);
     }
 
-    RegistryStore& m_inner;
     std::map<RegKey, std::wstring> m_paths;
 };
 

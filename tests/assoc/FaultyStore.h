@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "assoc/RegistryStore.h"
+#include "assoc/ForwardingStore.h"
 
 namespace brellin::test {
 
@@ -31,9 +31,9 @@ struct StoreCall {
     bool injected = false;
 };
 
-class FaultyStore final : public RegistryStore {
+class FaultyStore final : public ForwardingStore {
 public:
-    explicit FaultyStore(RegistryStore& inner) : m_inner(inner) {}
+    using ForwardingStore::ForwardingStore;
 
     int failAt = 0; // 0: nothing fails
     long failWith = kRegAccessDenied;
@@ -45,7 +45,8 @@ public:
     long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override
     {
         *key = 0;
-        const long rc = Run(Call(StoreOp::Open, root, subKey), [&] { return m_inner.OpenKey(root, subKey, access, key); });
+        const long rc = Run(Call(StoreOp::Open, root, subKey),
+                            [&] { return ForwardingStore::OpenKey(root, subKey, access, key); });
         if (rc == kRegOk)
             m_keys[*key] = {root, subKey};
         return rc;
@@ -53,7 +54,8 @@ public:
     long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override
     {
         *key = 0;
-        const long rc = Run(Call(StoreOp::Create, root, subKey), [&] { return m_inner.CreateKey(root, subKey, key); });
+        const long rc =
+            Run(Call(StoreOp::Create, root, subKey), [&] { return ForwardingStore::CreateKey(root, subKey, key); });
         if (rc == kRegOk)
             m_keys[*key] = {root, subKey};
         return rc;
@@ -61,33 +63,35 @@ public:
     long SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
                   std::uint32_t size) override
     {
-        return Run(On(key, StoreOp::SetValue, name), [&] { return m_inner.SetValue(key, name, type, data, size); });
+        return Run(On(key, StoreOp::SetValue, name),
+                   [&] { return ForwardingStore::SetValue(key, name, type, data, size); });
     }
     long QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
                     std::uint32_t* size) override
     {
-        return Run(On(key, StoreOp::QueryValue, name), [&] { return m_inner.QueryValue(key, name, type, data, size); });
+        return Run(On(key, StoreOp::QueryValue, name),
+                   [&] { return ForwardingStore::QueryValue(key, name, type, data, size); });
     }
     long DeleteValue(RegKey key, const std::wstring& name) override
     {
-        return Run(On(key, StoreOp::DeleteValue, name), [&] { return m_inner.DeleteValue(key, name); });
+        return Run(On(key, StoreOp::DeleteValue, name), [&] { return ForwardingStore::DeleteValue(key, name); });
     }
     long DeleteKey(RegKey key, const std::wstring& subKey) override
     {
-        return Run(On(key, StoreOp::DeleteKey, subKey), [&] { return m_inner.DeleteKey(key, subKey); });
+        return Run(On(key, StoreOp::DeleteKey, subKey), [&] { return ForwardingStore::DeleteKey(key, subKey); });
     }
     long EnumKey(RegKey key, std::uint32_t index, std::wstring* name) override
     {
-        return Run(On(key, StoreOp::EnumKey, L""), [&] { return m_inner.EnumKey(key, index, name); });
+        return Run(On(key, StoreOp::EnumKey, L""), [&] { return ForwardingStore::EnumKey(key, index, name); });
     }
     long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override
     {
-        return Run(On(key, StoreOp::EnumValue, L""), [&] { return m_inner.EnumValue(key, index, name); });
+        return Run(On(key, StoreOp::EnumValue, L""), [&] { return ForwardingStore::EnumValue(key, index, name); });
     }
     void CloseKey(RegKey key) override
     {
         m_keys.erase(key);
-        m_inner.CloseKey(key);
+        ForwardingStore::CloseKey(key);
     }
 
 private:
@@ -119,7 +123,6 @@ private:
         return call.rc;
     }
 
-    RegistryStore& m_inner;
     std::map<RegKey, std::pair<RegRoot, std::wstring>> m_keys;
 };
 

@@ -32,7 +32,7 @@ TEST(ShellRefreshWin32, RunsAndLeavesTheIconSizeAsItWas)
         if (present)
             WriteRaw(store, RegRoot::CurrentUser, metrics, L"Shell Icon Size", kRegSz, Utf16(L"32"));
         const Snapshot before = TakeSnapshot(store);
-        RefreshShellIcons();
+        RefreshShellIcons(store);
         const Snapshot after = TakeSnapshot(store);
         EXPECT_EQ(before, after) << DescribeDifference(before, after);
     }

@@ -8,7 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "assoc/ForwardingStore.h"
+#include "assoc/Win32Registry.h"
 #include "base/Strings.h"
 #include "listctrl/XEdit.h"
 #include "win/Handles.h"
@@ -212,6 +215,36 @@ TEST_F(PageAssociate, WithoutThePlayerOnlyTellsTheUserWhereToRunIt)
     EXPECT_FALSE(ValueExists(HKEY_CLASSES_ROOT, L".avi", L"mplayer backup"));
     EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.avi"));
     EXPECT_EQ(IconSize(), L"32");
+}
+
+// The keys a store was asked to open for writing, by root and path.
+class WriteOpenings final : public ForwardingStore {
+public:
+    using ForwardingStore::ForwardingStore;
+    long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override
+    {
+        if (access != RegAccess::Read)
+            opened.insert({root, subKey});
+        return ForwardingStore::OpenKey(root, subKey, access, key);
+    }
+    std::set<std::pair<RegRoot, std::wstring>> opened;
+};
+
+// Everything the page writes goes through the store it was given, the shell's
+// icon refresh as well as the walk.
+TEST_F(PageAssociate, TheIconRefreshGoesThroughThePagesStore)
+{
+    dist.AddPlayer();
+    WriteOpenings store(Win32Registry());
+    CMAssosPage page({}, store, dist.dir());
+    RunPage(page, [&] {
+        page.m_list.SetCheckbox(kAvi, 0, 1);
+        Press(page, kIdAssociate);
+        EXPECT_TRUE(store.opened.count({RegRoot::CurrentUser, kMetrics}));
+        EXPECT_EQ(IconSize(), L"32");
+        page.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(boxes.empty());
 }
 
 } // namespace
