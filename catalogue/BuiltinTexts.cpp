@@ -1,6 +1,6 @@
-#include "page/BuiltinTexts.h"
+#include "catalogue/BuiltinTexts.h"
 
-#include "page/PageTexts.h"
+#include "catalogue/PageTexts.h"
 
 namespace brellin {
 

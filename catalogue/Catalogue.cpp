@@ -1,4 +1,4 @@
-#include "page/Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 namespace brellin {
 

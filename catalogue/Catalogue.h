@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/TextSource.h"
-#include "page/FormatTable.h"
-#include "page/PageTexts.h"
+#include "catalogue/FormatTable.h"
+#include "catalogue/PageTexts.h"
 
 namespace brellin {
 
