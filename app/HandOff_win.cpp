@@ -6,7 +6,7 @@
 #include "app/OpenRequest.h"
 #include "base/Paths.h"
 #include "base/Platform.h"
-#include "page/PageTexts.h"
+#include "catalogue/PageTexts.h"
 #include "win/Handles.h"
 
 namespace brellin {

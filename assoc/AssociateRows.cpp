@@ -8,30 +8,17 @@
 namespace brellin {
 namespace {
 
-RowKind KindOf(const std::wstring& type, const PageTexts& texts)
+std::wstring UserIconCode(FormatType type)
 {
-    if (type == texts.m_typePlaylist)
-        return RowKind::Playlist;
-    if (type == texts.m_typeFlash)
-        return RowKind::Flash;
-    if (type == texts.m_typeDirectShow)
-        return RowKind::DirectShow;
-    return RowKind::Media;
-}
-
-std::wstring UserIconCode(RowKind kind, const std::wstring& type, const PageTexts& texts)
-{
-    switch (kind) {
-    case RowKind::Playlist:
-        return kUserPlaylistIcon;
-    case RowKind::Flash:
-        return kUserFlashIcon;
-    case RowKind::DirectShow:
-        return kUserOtherIcon;
-    case RowKind::Media:
-        break;
+    switch (type) {
+    case kFormatVideo: return kUserVideoIcon;
+    case kFormatPlaylist: return kUserPlaylistIcon;
+    case kFormatFlash: return kUserFlashIcon;
+    case kFormatAudio:
+    case kFormatDirectShow:
+    case kFormatOther: break;
     }
-    return type == texts.m_typeVideo ? kUserVideoIcon : kUserOtherIcon;
+    return kUserOtherIcon;
 }
 
 } // namespace
@@ -71,7 +58,7 @@ RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinC
         plan.extension = formats.Extensions[row];
         plan.description = formats.Descriptions[row];
         plan.iconCode = formats.IconCodes[row];
-        plan.kind = KindOf(formats.Types[row], texts);
+        plan.kind = KindOf(formats.FormatTypes[row]);
         return plan;
     }
     plan.extension = UserExtensionOf(values.extension);
@@ -82,8 +69,8 @@ RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinC
     // The prompt would become the type's name in Explorer.
     if (values.description != texts.m_textAddPrompt)
         plan.description = values.description;
-    plan.kind = KindOf(values.type, texts);
-    plan.iconCode = UserIconCode(plan.kind, values.type, texts);
+    plan.kind = KindOf(values.type);
+    plan.iconCode = UserIconCode(values.type);
     return plan;
 }
 
@@ -100,16 +87,16 @@ bool RegisterRow(RegistryStore& store, const FileSystem& fs, const AssocSettings
                  RowOutcome* outcome)
 {
     switch (plan.kind) {
-    case RowKind::Flash:
-    case RowKind::DirectShow:
+    case FormatKind::Flash:
+    case FormatKind::DirectShow:
         return RegisterSpecialFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
-                                     plan.ticked, plan.kind == RowKind::Flash, outcome);
-    case RowKind::Media:
-    case RowKind::Playlist:
+                                     plan.ticked, plan.kind == FormatKind::Flash, outcome);
+    case FormatKind::Media:
+    case FormatKind::Playlist:
         break;
     }
     return RegisterMediaFormat(store, fs, settings, plan.extension, plan.description, plan.iconCode,
-                               plan.kind == RowKind::Playlist, plan.ticked, outcome);
+                               plan.kind == FormatKind::Playlist, plan.ticked, outcome);
 }
 
 AssociateReport AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,

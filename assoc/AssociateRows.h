@@ -13,20 +13,11 @@
 #include <vector>
 
 #include "assoc/Registration.h"
-#include "page/FormatTable.h"
-#include "page/PageTexts.h"
+#include "catalogue/FormatTable.h"
+#include "catalogue/PageTexts.h"
+#include "catalogue/RowValues.h"
 
 namespace brellin {
-
-// One list row as the page reads it. Built-in rows need only `ticked`.
-struct ListRowValues {
-    std::wstring extension;   // cell (row, 1)
-    std::wstring description; // cell (row, 2)
-    std::wstring type;        // cell (row, 3): one of the type names, or anything typed
-    bool ticked = false;      // the check box of column 0
-};
-
-enum class RowKind { Media, Playlist, Flash, DirectShow };
 
 // What one row registers: built-in rows (index < builtinCount) from the
 // catalogue, user rows from their cells; a description still showing the Add
@@ -36,7 +27,7 @@ struct RowPlan {
     std::wstring extension;
     std::wstring description;
     std::wstring iconCode;
-    RowKind kind = RowKind::Media;
+    FormatKind kind = FormatKind::Media;
     bool ticked = false;
 };
 

@@ -2,9 +2,28 @@
 
 #include <windows.h>
 
-#include "win/Handles.h"
-
 namespace brellin {
+namespace {
+
+// The one handle of this file; base stays below win and its owners.
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE h) : m_h(h) {}
+    ~FileHandle()
+    {
+        if (m_h != INVALID_HANDLE_VALUE)
+            CloseHandle(m_h);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    HANDLE get() const { return m_h; }
+    explicit operator bool() const { return m_h != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_h;
+};
+
+} // namespace
 
 bool PathExists(const std::wstring& path)
 {
@@ -20,9 +39,9 @@ std::wstring RunningProgramPath()
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes)
 {
-    win::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
     std::string data;

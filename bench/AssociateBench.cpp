@@ -7,10 +7,10 @@
 #include <set>
 
 #include "assoc/AssociateRows.h"
-#include "bench/PeakMemory.h"
 #include "assoc/MemoryRegistry.h"
-#include "page/BuiltinTexts.h"
-#include "page/Catalogue.h"
+#include "bench/PeakMemory.h"
+#include "catalogue/BuiltinTexts.h"
+#include "catalogue/Catalogue.h"
 
 using namespace brellin;
 
@@ -34,8 +34,8 @@ struct Walk {
         settings.m_textUse = catalogue.m_texts.m_textUse;
         settings.m_textOpen = catalogue.m_texts.m_textOpen;
         settings.m_textPlay = catalogue.m_texts.m_textPlay;
-        ticked.assign(catalogue.m_builtinCount, ListRowValues{L"", L"", L"", true});
-        unticked.assign(catalogue.m_builtinCount, ListRowValues{L"", L"", L"", false});
+        ticked.assign(catalogue.m_builtinCount, ListRowValues{L"", L"", kFormatOther, true});
+        unticked.assign(catalogue.m_builtinCount, ListRowValues{L"", L"", kFormatOther, false});
     }
     void Run(RegistryStore& store, const std::vector<ListRowValues>& rows, int builtinCount)
     {
@@ -111,7 +111,7 @@ std::vector<ListRowValues> UserRows(const Catalogue& catalogue, int count, bool 
     std::vector<ListRowValues> rows;
     rows.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const std::wstring& type = catalogue.m_typeNames[i % catalogue.m_typeNames.size()];
+        const auto type = static_cast<FormatType>(i % static_cast<int>(catalogue.m_typeNames.size()));
         rows.push_back({UserExtension(i), L"User format " + std::to_wstring(i), type, ticked});
     }
     return rows;

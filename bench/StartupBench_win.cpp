@@ -21,8 +21,8 @@
 #include "base/Platform.h"
 #include "bench/BenchClock_win.h"
 #include "bench/RegistryTrace.h"
-#include "page/BuiltinTexts.h"
-#include "page/Catalogue.h"
+#include "catalogue/BuiltinTexts.h"
+#include "catalogue/Catalogue.h"
 #include "page/Probe.h"
 #include "win/Handles.h"
 
@@ -165,7 +165,7 @@ struct Bench {
         settings.m_textUse = catalogue.m_texts.m_textUse;
         settings.m_textOpen = catalogue.m_texts.m_textOpen;
         settings.m_textPlay = catalogue.m_texts.m_textPlay;
-        const std::vector<ListRowValues> rows(catalogue.m_builtinCount, ListRowValues{L"", L"", L"", ticked});
+        const std::vector<ListRowValues> rows(catalogue.m_builtinCount, ListRowValues{L"", L"", kFormatOther, ticked});
         AssociateRows(Win32Registry(), RealFileSystem(), settings, catalogue.m_formats, catalogue.m_texts,
                       catalogue.m_builtinCount, rows);
     }

@@ -4,75 +4,73 @@ namespace brellin {
 
 namespace {
 
-enum class Kind { Video, Audio, Playlist, Flash };
-
 struct BuiltinRow {
     const wchar_t* extension;
     const wchar_t* prefix; // kept exactly, trailing blank or not
     unsigned categoryText;
-    Kind kind;
+    FormatType type;
     const wchar_t* iconCode;
 };
 
 const BuiltinRow kVideoRows[] = {
-    {L"3gp", L"3GP ", kCategoryMobileVideo, Kind::Video, L"13"},
-    {L"3gp2", L"3GP ", kCategoryMobileVideo, Kind::Video, L"13"},
-    {L"asf", L"Advanced Streaming ", kTypeVideo, Kind::Video, L"16"},
-    {L"avi", L"AVI ", kCategoryVideoClip, Kind::Video, L"1"},
-    {L"avs", L"", kCategoryAviSynth, Kind::Video, L"35"},
-    {L"dat", L"VCD ", kCategoryMovie, Kind::Video, L"5"},
-    {L"divx", L"DIVX ", kTypeVideo, Kind::Video, L"35"},
-    {L"evo", L"EVOB ", kCategoryMovie, Kind::Video, L"35"},
-    {L"flv", L"Flash ", kTypeVideo, Kind::Video, L"2"},
-    {L"m1v", L"MPEG-1 ", kCategoryMovie, Kind::Video, L"7"},
-    {L"m2v", L"MPEG-2 ", kCategoryMovie, Kind::Video, L"7"},
-    {L"m4b", L"MPEG-4 ", kCategoryMovie, Kind::Video, L"6"},
-    {L"m4p", L"MPEG-4 ", kCategoryMovie, Kind::Video, L"6"},
-    {L"m4v", L"MPEG-4 ", kCategoryMovie, Kind::Video, L"6"},
-    {L"mkv", L"Matroska ", kTypeVideo, Kind::Video, L"3"},
-    {L"mov", L"QuickTime ", kCategoryMovie, Kind::Video, L"12"},
-    {L"mp4", L"MPEG-4 ", kCategoryMovie, Kind::Video, L"6"},
-    {L"mpeg", L"MPEG ", kCategoryMovie, Kind::Video, L"7"},
-    {L"mpg", L"MPEG ", kCategoryMovie, Kind::Video, L"8"},
-    {L"ogm", L"Ogg ", kTypeVideo, Kind::Video, L"4"},
-    {L"pmp", L"PMP ", kCategoryMovie, Kind::Video, L"38"},
-    {L"pss", L"MPEG-1 ", kCategoryMovie, Kind::Video, L"7"},
-    {L"pva", L"MPEG-1 ", kCategoryMovie, Kind::Video, L"7"},
-    {L"tpr", L"MPEG-1 ", kCategoryMovie, Kind::Video, L"7"},
-    {L"qt", L"QuickTime ", kCategoryMovie, Kind::Video, L"12"},
-    {L"rm", L"RealMedia ", kTypeVideo, Kind::Video, L"14"},
-    {L"rmvb", L"RealMedia VBR ", kTypeVideo, Kind::Video, L"15"},
-    {L"tp", L"MPEG-2 ", kCategoryMovie, Kind::Video, L"10"},
-    {L"ts", L"MPEG-2 ", kCategoryMovie, Kind::Video, L"9"},
-    {L"vob", L"DVD ", kCategoryMovie, Kind::Video, L"11"},
-    {L"vp6", L"VP6/VP7 ", kTypeVideo, Kind::Video, L"35"},
-    {L"wmv", L"Windows Media ", kTypeVideo, Kind::Video, L"17"},
+    {L"3gp", L"3GP ", kCategoryMobileVideo, kFormatVideo, L"13"},
+    {L"3gp2", L"3GP ", kCategoryMobileVideo, kFormatVideo, L"13"},
+    {L"asf", L"Advanced Streaming ", kTypeVideo, kFormatVideo, L"16"},
+    {L"avi", L"AVI ", kCategoryVideoClip, kFormatVideo, L"1"},
+    {L"avs", L"", kCategoryAviSynth, kFormatVideo, L"35"},
+    {L"dat", L"VCD ", kCategoryMovie, kFormatVideo, L"5"},
+    {L"divx", L"DIVX ", kTypeVideo, kFormatVideo, L"35"},
+    {L"evo", L"EVOB ", kCategoryMovie, kFormatVideo, L"35"},
+    {L"flv", L"Flash ", kTypeVideo, kFormatVideo, L"2"},
+    {L"m1v", L"MPEG-1 ", kCategoryMovie, kFormatVideo, L"7"},
+    {L"m2v", L"MPEG-2 ", kCategoryMovie, kFormatVideo, L"7"},
+    {L"m4b", L"MPEG-4 ", kCategoryMovie, kFormatVideo, L"6"},
+    {L"m4p", L"MPEG-4 ", kCategoryMovie, kFormatVideo, L"6"},
+    {L"m4v", L"MPEG-4 ", kCategoryMovie, kFormatVideo, L"6"},
+    {L"mkv", L"Matroska ", kTypeVideo, kFormatVideo, L"3"},
+    {L"mov", L"QuickTime ", kCategoryMovie, kFormatVideo, L"12"},
+    {L"mp4", L"MPEG-4 ", kCategoryMovie, kFormatVideo, L"6"},
+    {L"mpeg", L"MPEG ", kCategoryMovie, kFormatVideo, L"7"},
+    {L"mpg", L"MPEG ", kCategoryMovie, kFormatVideo, L"8"},
+    {L"ogm", L"Ogg ", kTypeVideo, kFormatVideo, L"4"},
+    {L"pmp", L"PMP ", kCategoryMovie, kFormatVideo, L"38"},
+    {L"pss", L"MPEG-1 ", kCategoryMovie, kFormatVideo, L"7"},
+    {L"pva", L"MPEG-1 ", kCategoryMovie, kFormatVideo, L"7"},
+    {L"tpr", L"MPEG-1 ", kCategoryMovie, kFormatVideo, L"7"},
+    {L"qt", L"QuickTime ", kCategoryMovie, kFormatVideo, L"12"},
+    {L"rm", L"RealMedia ", kTypeVideo, kFormatVideo, L"14"},
+    {L"rmvb", L"RealMedia VBR ", kTypeVideo, kFormatVideo, L"15"},
+    {L"tp", L"MPEG-2 ", kCategoryMovie, kFormatVideo, L"10"},
+    {L"ts", L"MPEG-2 ", kCategoryMovie, kFormatVideo, L"9"},
+    {L"vob", L"DVD ", kCategoryMovie, kFormatVideo, L"11"},
+    {L"vp6", L"VP6/VP7 ", kTypeVideo, kFormatVideo, L"35"},
+    {L"wmv", L"Windows Media ", kTypeVideo, kFormatVideo, L"17"},
 };
 
 const BuiltinRow kAudioRows[] = {
-    {L"aac", L"Advanced Audio Coding ", kTypeAudio, Kind::Audio, L"18"},
-    {L"ac3", L"Dolby AC3 ", kTypeAudio, Kind::Audio, L"19"},
-    {L"aiff", L"AIFF Mac", kTypeAudio, Kind::Audio, L"36"},
-    {L"amr", L"AMR ", kCategoryMobileAudio, Kind::Audio, L"20"},
-    {L"dts", L"DTS DVD", kTypeAudio, Kind::Audio, L"21"},
-    {L"flac", L"FLAC ", kCategoryLosslessAudio, Kind::Audio, L"22"},
-    {L"m4a", L"MPEG-4 ", kTypeAudio, Kind::Audio, L"23"},
-    {L"mp2", L"MPEG ", kTypeAudio, Kind::Audio, L"36"},
-    {L"mp3", L"MPEG Laye-3 ", kTypeAudio, Kind::Audio, L"24"},
-    {L"mpa", L"MPEG ", kTypeAudio, Kind::Audio, L"25"},
-    {L"mpc", L"MusePack ", kTypeAudio, Kind::Audio, L"26"},
-    {L"mka", L"Matroska ", kTypeAudio, Kind::Audio, L"27"},
-    {L"ogg", L"Ogg ", kTypeAudio, Kind::Audio, L"28"},
-    {L"ra", L"RealMedia ", kTypeAudio, Kind::Audio, L"29"},
-    {L"wav", L"WAVE ", kTypeAudio, Kind::Audio, L"30"},
-    {L"wma", L"Windows Media ", kTypeAudio, Kind::Audio, L"31"},
+    {L"aac", L"Advanced Audio Coding ", kTypeAudio, kFormatAudio, L"18"},
+    {L"ac3", L"Dolby AC3 ", kTypeAudio, kFormatAudio, L"19"},
+    {L"aiff", L"AIFF Mac", kTypeAudio, kFormatAudio, L"36"},
+    {L"amr", L"AMR ", kCategoryMobileAudio, kFormatAudio, L"20"},
+    {L"dts", L"DTS DVD", kTypeAudio, kFormatAudio, L"21"},
+    {L"flac", L"FLAC ", kCategoryLosslessAudio, kFormatAudio, L"22"},
+    {L"m4a", L"MPEG-4 ", kTypeAudio, kFormatAudio, L"23"},
+    {L"mp2", L"MPEG ", kTypeAudio, kFormatAudio, L"36"},
+    {L"mp3", L"MPEG Laye-3 ", kTypeAudio, kFormatAudio, L"24"},
+    {L"mpa", L"MPEG ", kTypeAudio, kFormatAudio, L"25"},
+    {L"mpc", L"MusePack ", kTypeAudio, kFormatAudio, L"26"},
+    {L"mka", L"Matroska ", kTypeAudio, kFormatAudio, L"27"},
+    {L"ogg", L"Ogg ", kTypeAudio, kFormatAudio, L"28"},
+    {L"ra", L"RealMedia ", kTypeAudio, kFormatAudio, L"29"},
+    {L"wav", L"WAVE ", kTypeAudio, kFormatAudio, L"30"},
+    {L"wma", L"Windows Media ", kTypeAudio, kFormatAudio, L"31"},
 };
 
 const BuiltinRow kPlaylistAndFlashRows[] = {
-    {L"m3u", L"M3U ", kCategoryPlaylist, Kind::Playlist, L"32"},
-    {L"m3u8", L"M3U8 ", kCategoryPlaylist, Kind::Playlist, L"33"},
-    {L"pls", L"PLS ", kCategoryPlaylist, Kind::Playlist, L"34"},
-    {L"swf", L"Flash ", kCategoryAnimation, Kind::Flash, L"0"},
+    {L"m3u", L"M3U ", kCategoryPlaylist, kFormatPlaylist, L"32"},
+    {L"m3u8", L"M3U8 ", kCategoryPlaylist, kFormatPlaylist, L"33"},
+    {L"pls", L"PLS ", kCategoryPlaylist, kFormatPlaylist, L"34"},
+    {L"swf", L"Flash ", kCategoryAnimation, kFormatFlash, L"0"},
 };
 
 // In the order of the page's constructor.
@@ -104,23 +102,12 @@ PageTexts LoadPageTexts(const TextSource& source)
     return t;
 }
 
-const std::wstring& TypeName(const PageTexts& t, Kind kind)
-{
-    switch (kind) {
-    case Kind::Video: return t.m_typeVideo;
-    case Kind::Audio: return t.m_typeAudio;
-    case Kind::Playlist: return t.m_typePlaylist;
-    case Kind::Flash: break;
-    }
-    return t.m_typeFlash;
-}
-
 template <size_t N>
 void AppendRows(Catalogue& c, const TextSource& source, const BuiltinRow (&rows)[N])
 {
     for (const BuiltinRow& row : rows)
-        c.m_formats.AddFormat(row.extension, row.prefix + source.Load(row.categoryText),
-                              TypeName(c.m_texts, row.kind), row.iconCode);
+        c.m_formats.AddFormat(row.extension, row.prefix + source.Load(row.categoryText), row.type,
+                              NameOfFormatType(row.type, c.m_texts), row.iconCode);
 }
 
 } // namespace
@@ -135,8 +122,8 @@ Catalogue BuildCatalogue(const TextSource& source)
     c.m_audioEnd = c.m_formats.size();
     AppendRows(c, source, kPlaylistAndFlashRows);
     c.m_builtinCount = c.m_formats.size();
-    const PageTexts& t = c.m_texts;
-    c.m_typeNames = {t.m_typeVideo, t.m_typeAudio, t.m_typePlaylist, t.m_typeFlash, t.m_typeDirectShow};
+    for (const FormatType type : {kFormatVideo, kFormatAudio, kFormatPlaylist, kFormatFlash, kFormatDirectShow})
+        c.m_typeNames.push_back(NameOfFormatType(type, c.m_texts));
     return c;
 }
 

@@ -18,7 +18,7 @@ struct Catalogue {
     int m_videoEnd = 0;     // first audio row
     int m_audioEnd = 0;     // first playlist row
     int m_builtinCount = 0; // rows at or past it were added by the user
-    // video, audio, playlist, Flash, DirectShow: the choices of a user row's Type cell.
+    // The choices of a user row's Type cell, indexed by FormatType (video to DirectShow).
     std::vector<std::wstring> m_typeNames;
 };
 

@@ -6,12 +6,12 @@
 #include "assoc/CReg.h"
 #include "assoc/Registration.h"
 #include "base/Strings.h"
+#include "catalogue/Catalogue.h"
 #include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/ErrorTrackingStore.h"
 #include "cli/FormatList.h"
 #include "cli/RegistrySandbox.h"
-#include "page/Catalogue.h"
 #include "page/FormatRows.h"
 #include "page/Probe.h"
 

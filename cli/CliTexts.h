@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/TextSource.h"
-#include "page/BuiltinTexts.h"
+#include "catalogue/BuiltinTexts.h"
 
 namespace brellin {
 

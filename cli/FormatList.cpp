@@ -88,7 +88,8 @@ const wchar_t* GroupName(FormatType type)
     case kFormatAudio: return L"audio";
     case kFormatPlaylist: return L"playlist";
     case kFormatFlash: return L"flash";
-    case kFormatDirectShow: break;
+    case kFormatDirectShow:
+    case kFormatOther: break; // rows of the settings and the catalogue never have it
     }
     return L"directshow";
 }

@@ -10,9 +10,9 @@
 #include "base/Paths.h"
 #include "base/Platform.h"
 #include "base/Strings.h"
+#include "catalogue/Catalogue.h"
 #include "iconset/ThemeLibrary.h"
 #include "listctrl/XCombo.h"
-#include "page/Catalogue.h"
 #include "page/Probe.h"
 #include "page/ResourceTextSource_win.h"
 #include "page/UserFormats.h"
@@ -22,7 +22,6 @@
 namespace brellin {
 namespace {
 constexpr int kAppIconId = 128;
-constexpr int kTypeListHeight = 5;
 
 // The settings keys of the user's own formats, in the order their rows appear,
 // with the index of their type in m_typeNames.
@@ -286,9 +285,8 @@ void CMAssosPage::FillBuiltinRows()
 {
     CXListCtrl::UpdateLock lock(m_list);
     m_list.DeleteAllItems();
-    const PageTexts& texts = *this;
     for (int i = 0; i < m_formats.size(); ++i) {
-        const COLORREF background = RowBackgroundOf(m_formats.Types[i], texts);
+        const COLORREF background = RowBackgroundOf(m_formats.FormatTypes[i]);
         const bool associated = ProbeAssociation(m_formats.Extensions[i]);
         m_list.InsertItem(i, L"", 0, background);
         m_list.SetCheckbox(i, 0, associated ? 1 : 0);

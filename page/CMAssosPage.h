@@ -17,12 +17,12 @@
 #include "assoc/RegisteredApplication.h"
 #include "assoc/Registration.h"
 #include "assoc/RegistryStore.h"
+#include "catalogue/FormatTable.h"
+#include "catalogue/PageTexts.h"
 #include "config/Config.h"
 #include "iconset/AdvComboBoxMod.h"
 #include "listctrl/XListCtrl.h"
 #include "page/DefaultApps.h"
-#include "page/FormatTable.h"
-#include "page/PageTexts.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
 
@@ -106,6 +106,7 @@ public:
     CAdvComboBoxMod m_iconSetCombo;
     CXListCtrl m_list;
     std::vector<std::wstring> m_typeNames;
+    static constexpr int kTypeListHeight = 5; // rows of a Type cell's drop-down
     std::wstring m_mplayerPath;
     std::wstring m_mpcPath;
     std::wstring m_defaultIconLibrary;

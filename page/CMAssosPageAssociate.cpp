@@ -39,7 +39,7 @@ std::vector<ListRowValues> CMAssosPage::ReadListRows() const
         if (row >= m_builtinCount) {
             values.extension = m_list.GetItemText(row, 1);
             values.description = m_list.GetItemText(row, 2);
-            values.type = m_list.GetItemText(row, 3);
+            values.type = FormatTypeOfName(m_list.GetItemText(row, 3), *this);
         }
         values.ticked = m_list.GetCheckbox(row, 0) != 0;
     }

@@ -5,10 +5,6 @@
 #include "win/Handles.h"
 
 namespace brellin {
-namespace {
-constexpr int kTypeListHeight = 5;
-
-} // namespace
 
 void CMAssosPage::OnAdd()
 {

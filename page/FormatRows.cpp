@@ -14,16 +14,6 @@ constexpr UserFormatKey kUserFormatKeys[] = {
     {L"assos_dshow", kFormatDirectShow}, {L"assos_playlist", kFormatPlaylist},
 };
 
-FormatType BuiltinTypeOf(const Catalogue& c, int row)
-{
-    if (row < c.m_videoEnd)
-        return kFormatVideo;
-    if (row < c.m_audioEnd)
-        return kFormatAudio;
-    return c.m_formats.Types[static_cast<size_t>(row)] == c.m_texts.m_typePlaylist ? kFormatPlaylist
-                                                                                      : kFormatFlash;
-}
-
 } // namespace
 
 FormatRows BuildFormatRows(const Catalogue& catalogue, const CMConfig& config)
@@ -32,7 +22,7 @@ FormatRows BuildFormatRows(const Catalogue& catalogue, const CMConfig& config)
     const FormatTable& f = catalogue.m_formats;
     for (int i = 0; i < catalogue.m_builtinCount; ++i) {
         const auto at = static_cast<size_t>(i);
-        out.rows.push_back({f.Extensions[at], f.Descriptions[at], f.Types[at], BuiltinTypeOf(catalogue, i), true});
+        out.rows.push_back({f.Extensions[at], f.Descriptions[at], f.Types[at], f.FormatTypes[at], true});
     }
     bool value = false;
     if (config.GetBool(L"assos_rightmenu", value) && !value)
@@ -53,7 +43,7 @@ FormatRows BuildFormatRows(const Catalogue& catalogue, const CMConfig& config)
 
 ListRowValues ListRowOf(const FormatRow& row, bool ticked)
 {
-    return {row.extension, row.description, row.type, ticked};
+    return {row.extension, row.description, row.typeIndex, ticked};
 }
 
 RowPlan PlanFormatRow(const Catalogue& catalogue, const FormatRows& rows, int row, bool ticked)

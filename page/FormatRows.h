@@ -11,13 +11,10 @@
 #include <vector>
 
 #include "assoc/AssociateRows.h"
+#include "catalogue/Catalogue.h"
 #include "config/Config.h"
-#include "page/Catalogue.h"
 
 namespace brellin {
-
-// Index into Catalogue::m_typeNames.
-enum FormatType : int { kFormatVideo = 0, kFormatAudio = 1, kFormatPlaylist = 2, kFormatFlash = 3, kFormatDirectShow = 4 };
 
 struct FormatRow {
     std::wstring extension;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "assoc/RegistryStore.h"
-#include "page/PageTexts.h"
+#include "catalogue/PageTexts.h"
 
 namespace brellin {
 

@@ -122,27 +122,29 @@ std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
     return found;
 }
 
-int TypeIndexOfCommand(const std::wstring& command)
+FormatType TypeIndexOfCommand(const std::wstring& command)
 {
     const std::wstring lower = LowerAscii(command);
     const auto has = [&](const wchar_t* part) { return lower.find(part) != std::wstring::npos; };
     if (has(L"-playlist"))
-        return 2;
+        return kFormatPlaylist;
     if (has(L"--open flashplayer"))
-        return 3;
+        return kFormatFlash;
     if (has(L"--open mediaplayer") || has(L"tools\\mplayerc.exe"))
-        return 4;
-    return 0;
+        return kFormatDirectShow;
+    return kFormatVideo;
 }
 
-std::uint32_t RowBackgroundOf(const std::wstring& type, const PageTexts& texts)
+std::uint32_t RowBackgroundOf(FormatType type)
 {
-    if (type.find(texts.m_typeVideo) != std::wstring::npos)
-        return Rgb(200, 180, 250);
-    if (type.find(texts.m_typeAudio) != std::wstring::npos)
-        return Rgb(160, 230, 230);
-    if (type.find(texts.m_typePlaylist) != std::wstring::npos)
-        return Rgb(230, 250, 180);
+    switch (type) {
+    case kFormatVideo: return Rgb(200, 180, 250);
+    case kFormatAudio: return Rgb(160, 230, 230);
+    case kFormatPlaylist: return Rgb(230, 250, 180);
+    case kFormatFlash:
+    case kFormatDirectShow:
+    case kFormatOther: break;
+    }
     return Rgb(230, 150, 150);
 }
 

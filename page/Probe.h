@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assoc/RegistryStore.h"
-#include "page/PageTexts.h"
+#include "catalogue/FormatType.h"
 
 namespace brellin {
 
@@ -38,17 +38,17 @@ struct ProgramKeyFormat {
 std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
                                               const std::function<bool(const std::wstring&)>& listed);
 
-// The type a program key's open command stands for, as an index into the
-// page's type names: "-playlist" playlist (2), "--Open FlashPlayer" Flash (3),
-// "--Open MediaPlayer" or "tools\mplayerc.exe" DirectShow (4), else video (0).
-int TypeIndexOfCommand(const std::wstring& command);
+// The type a program key's open command stands for: "-playlist" playlist,
+// "--Open FlashPlayer" Flash, "--Open MediaPlayer" or "tools\mplayerc.exe"
+// DirectShow, else video.
+FormatType TypeIndexOfCommand(const std::wstring& command);
 
 // "C:\P\skin\micons2.dll,13" -> "micons2.dll"; without a backslash the text
 // before the first comma.
 std::wstring IconLibraryNameOf(const std::wstring& defaultIcon);
 
-// Row background of a built-in row, by the first type name its type contains:
-// video, audio, playlist, anything else. 0x00BBGGRR like a COLORREF.
-std::uint32_t RowBackgroundOf(const std::wstring& type, const PageTexts& texts);
+// Row background of a built-in row by its type: video, audio, playlist,
+// anything else. 0x00BBGGRR like a COLORREF.
+std::uint32_t RowBackgroundOf(FormatType type);
 
 } // namespace brellin

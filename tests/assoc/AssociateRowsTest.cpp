@@ -27,10 +27,10 @@ PageTexts ChineseTypeNames()
 FormatTable SmallCatalogue(const PageTexts& t)
 {
     FormatTable f;
-    f.AddFormat(L"avi", L"AVI clip", t.m_typeVideo, L"1");
-    f.AddFormat(L"mp3", L"MPEG audio", t.m_typeAudio, L"24");
-    f.AddFormat(L"m3u", L"M3U list", t.m_typePlaylist, L"32");
-    f.AddFormat(L"swf", L"Flash animation", t.m_typeFlash, L"0");
+    f.AddFormat(L"avi", L"AVI clip", kFormatVideo, t.m_typeVideo, L"1");
+    f.AddFormat(L"mp3", L"MPEG audio", kFormatAudio, t.m_typeAudio, L"24");
+    f.AddFormat(L"m3u", L"M3U list", kFormatPlaylist, t.m_typePlaylist, L"32");
+    f.AddFormat(L"swf", L"Flash animation", kFormatFlash, t.m_typeFlash, L"0");
     return f;
 }
 
@@ -57,19 +57,20 @@ TEST(PlanRow, UserRowsTakeKindAndIconCodeFromTheirTypeCell)
     struct Case {
         const char* what;
         std::wstring type;
-        RowKind kind;
+        FormatKind kind;
         std::wstring iconCode;
     } cases[] = {
-        {"video", t.m_typeVideo, RowKind::Media, L"35"},
-        {"audio", t.m_typeAudio, RowKind::Media, L"36"},
-        {"playlist", t.m_typePlaylist, RowKind::Playlist, L"37"},
-        {"flash", t.m_typeFlash, RowKind::Flash, L"0"},
-        {"directshow", t.m_typeDirectShow, RowKind::DirectShow, L"36"},
-        {"empty", L"", RowKind::Media, L"36"},
-        {"other text", L"Video", RowKind::Media, L"36"},
+        {"video", t.m_typeVideo, FormatKind::Media, L"35"},
+        {"audio", t.m_typeAudio, FormatKind::Media, L"36"},
+        {"playlist", t.m_typePlaylist, FormatKind::Playlist, L"37"},
+        {"flash", t.m_typeFlash, FormatKind::Flash, L"0"},
+        {"directshow", t.m_typeDirectShow, FormatKind::DirectShow, L"36"},
+        {"empty", L"", FormatKind::Media, L"36"},
+        {"other text", L"Video", FormatKind::Media, L"36"},
     };
     for (const Case& c : cases) {
-        const RowPlan plan = PlanRow(formats, t, 4, 4, {L"xyz", L"my format", c.type, true});
+        const RowPlan plan =
+            PlanRow(formats, t, 4, 4, {L"xyz", L"my format", FormatTypeOfName(c.type, t), true});
         EXPECT_FALSE(plan.skip) << c.what;
         EXPECT_EQ(plan.extension, L"xyz") << c.what;
         EXPECT_EQ(plan.description, L"my format") << c.what;
@@ -77,8 +78,8 @@ TEST(PlanRow, UserRowsTakeKindAndIconCodeFromTheirTypeCell)
         EXPECT_EQ(plan.iconCode, c.iconCode) << c.what;
         EXPECT_TRUE(plan.ticked) << c.what;
     }
-    EXPECT_TRUE(PlanRow(formats, t, 4, 5, {L"abcdefg", L"d", t.m_typeVideo, true}).skip);
-    EXPECT_TRUE(PlanRow(formats, t, 4, 5, {L"", L"d", t.m_typeVideo, true}).skip);
+    EXPECT_TRUE(PlanRow(formats, t, 4, 5, {L"abcdefg", L"d", kFormatVideo, true}).skip);
+    EXPECT_TRUE(PlanRow(formats, t, 4, 5, {L"", L"d", kFormatVideo, true}).skip);
 }
 
 TEST(PlanRow, UserRowsDropOneTypedDotAndTheAddPrompt)
@@ -96,7 +97,7 @@ TEST(PlanRow, UserRowsDropOneTypedDotAndTheAddPrompt)
         {L".", true, L""},         {L".abcdefg", true, L"abcdefg"},
     };
     for (const Case& c : cases) {
-        const RowPlan plan = PlanRow(formats, t, 4, 4, {c.typed, L"mine", t.m_typeVideo, true});
+        const RowPlan plan = PlanRow(formats, t, 4, 4, {c.typed, L"mine", kFormatVideo, true});
         EXPECT_EQ(plan.skip, c.skip) << ToUtf8(c.typed);
         if (!c.skip) {
             EXPECT_EQ(plan.extension, c.extension) << ToUtf8(c.typed);
@@ -112,7 +113,7 @@ TEST(PlanRow, UserRowsDropOneTypedDotAndTheAddPrompt)
         {L"", L""},
     };
     for (const Description& d : descriptions)
-        EXPECT_EQ(PlanRow(formats, t, 4, 4, {L"xyz", d.cell, t.m_typeAudio, true}).description, d.registered)
+        EXPECT_EQ(PlanRow(formats, t, 4, 4, {L"xyz", d.cell, kFormatAudio, true}).description, d.registered)
             << ToUtf8(d.cell);
 }
 
@@ -120,9 +121,9 @@ TEST(PlanRow, BuiltinRowsComeFromTheCatalogueWhateverTheCellsSay)
 {
     const PageTexts t = ChineseTypeNames();
     const FormatTable formats = SmallCatalogue(t);
-    const RowKind kinds[] = {RowKind::Media, RowKind::Media, RowKind::Playlist, RowKind::Flash};
+    const FormatKind kinds[] = {FormatKind::Media, FormatKind::Media, FormatKind::Playlist, FormatKind::Flash};
     for (int row = 0; row < formats.size(); ++row) {
-        const RowPlan plan = PlanRow(formats, t, 4, row, {L"bad\\ext", L"edited", t.m_typeDirectShow, row % 2 == 0});
+        const RowPlan plan = PlanRow(formats, t, 4, row, {L"bad\\ext", L"edited", kFormatDirectShow, row % 2 == 0});
         EXPECT_FALSE(plan.skip);
         EXPECT_EQ(plan.extension, formats.Extensions[row]);
         EXPECT_EQ(plan.description, formats.Descriptions[row]);
@@ -162,17 +163,17 @@ TEST_P(Walk, EveryRowIsRegisteredByItsKindAndBadUserRowsAreSkipped)
 {
     Put(L"mplayer.mp3", L"", L"left from an earlier run");
     const std::vector<ListRowValues> rows = {
-        {L"", L"", L"", true},                                   // avi
-        {L"", L"", L"", false},                                  // mp3
-        {L"", L"", L"", true},                                   // m3u
-        {L"", L"", L"", true},                                   // swf
-        {L"abcdefg", L"seven", texts.m_typeVideo, true},
-        {L"a\\b", L"backslash", texts.m_typeVideo, true},
-        {L"abcdef", L"six", texts.m_typeVideo, true},
-        {L"a", L"one", texts.m_typeAudio, true},
-        {L"dsf", L"dshow", texts.m_typeDirectShow, true},
-        {L"fla", L"flash", texts.m_typeFlash, true},
-        {L"pl", L"list", texts.m_typePlaylist, true},
+        {L"", L"", kFormatOther, true},                    // avi
+        {L"", L"", kFormatOther, false},                   // mp3
+        {L"", L"", kFormatOther, true},                    // m3u
+        {L"", L"", kFormatOther, true},                    // swf
+        {L"abcdefg", L"seven", kFormatVideo, true},
+        {L"a\\b", L"backslash", kFormatVideo, true},
+        {L"abcdef", L"six", kFormatVideo, true},
+        {L"a", L"one", kFormatAudio, true},
+        {L"dsf", L"dshow", kFormatDirectShow, true},
+        {L"fla", L"flash", kFormatFlash, true},
+        {L"pl", L"list", kFormatPlaylist, true},
     };
     AssociateRows(store(), fs, settings, formats, texts, 4, rows);
 
@@ -210,7 +211,7 @@ TEST_P(Walk, ATypedDotAndTheAddPromptAreNotRegistered)
 {
     texts.m_textAddPrompt = L"\u8BF7\u8F93\u5165";
     std::vector<ListRowValues> rows(4);
-    rows.push_back({L".BRTX", texts.m_textAddPrompt, texts.m_typeVideo, true});
+    rows.push_back({L".BRTX", texts.m_textAddPrompt, kFormatVideo, true});
     AssociateRows(store(), fs, settings, formats, texts, 4, rows);
     EXPECT_EQ(Get(L".brtx"), L"mplayer.BRTX");
     EXPECT_EQ(Get(L"mplayer.brtx"), L"");
@@ -228,7 +229,7 @@ TEST_P(Walk, AllRowsUntickedGiveEveryFormatBack)
     Put(L".avi", L"", L"aviFile");
     Put(L".mp3", L"", L"mp3File");
     std::vector<ListRowValues> rows(4);
-    rows.push_back({L"abc", L"mine", texts.m_typeDirectShow, false});
+    rows.push_back({L"abc", L"mine", kFormatDirectShow, false});
     const Snapshot before = TakeSnapshot(store());
     for (auto& row : rows)
         row.ticked = true;
@@ -260,7 +261,7 @@ TEST_P(WalkWithRepeatedExtensions, TheFirstTickedRowActsAndNoRowUndoesIt)
         std::vector<size_t> userDropped; // user rows (list index) that do not act
     };
     const auto builtin = [](bool avi, bool mp3) {
-        return std::vector<ListRowValues>{{L"", L"", L"", avi}, {L"", L"", L"", mp3}, {}, {}};
+        return std::vector<ListRowValues>{{L"", L"", kFormatOther, avi}, {L"", L"", kFormatOther, mp3}, {}, {}};
     };
     const auto with = [](std::vector<ListRowValues> rows, std::vector<ListRowValues> user) {
         rows.insert(rows.end(), user.begin(), user.end());
@@ -269,21 +270,21 @@ TEST_P(WalkWithRepeatedExtensions, TheFirstTickedRowActsAndNoRowUndoesIt)
     constexpr size_t none = static_cast<size_t>(-1);
     const Case cases[] = {
         {"an unticked user row after the ticked built-in row",
-         with(builtin(true, false), {{L"avi", L"mine", t.m_typeVideo, false}}), none, {4}},
+         with(builtin(true, false), {{L"avi", L"mine", kFormatVideo, false}}), none, {4}},
         {"a ticked user row in other letters after the unticked built-in row",
-         with(builtin(false, false), {{L"AVI", L"mine", t.m_typePlaylist, true}}), 0, {}},
+         with(builtin(false, false), {{L"AVI", L"mine", kFormatPlaylist, true}}), 0, {}},
         {"two user rows, the second ticked",
-         with(builtin(false, false), {{L"abc", L"first", t.m_typeVideo, false},
-                                      {L"Abc", L"second", t.m_typePlaylist, true}}),
+         with(builtin(false, false), {{L"abc", L"first", kFormatVideo, false},
+                                      {L"Abc", L"second", kFormatPlaylist, true}}),
          none, {4}},
         {"two ticked user rows: the first one's values",
-         with(builtin(false, true), {{L"xyz", L"first", t.m_typeVideo, true},
-                                     {L"XYZ", L"second", t.m_typeDirectShow, true},
-                                     {L"mp3", L"mine", t.m_typeAudio, false}}),
+         with(builtin(false, true), {{L"xyz", L"first", kFormatVideo, true},
+                                     {L"XYZ", L"second", kFormatDirectShow, true},
+                                     {L"mp3", L"mine", kFormatAudio, false}}),
          none, {5, 6}},
         {"none ticked: given back once",
-         with(builtin(false, false), {{L"abc", L"first", t.m_typeVideo, false},
-                                      {L"ABC", L"second", t.m_typeFlash, false}}),
+         with(builtin(false, false), {{L"abc", L"first", kFormatVideo, false},
+                                      {L"ABC", L"second", kFormatFlash, false}}),
          none, {5}},
     };
     for (const Case& c : cases) {
@@ -292,7 +293,7 @@ TEST_P(WalkWithRepeatedExtensions, TheFirstTickedRowActsAndNoRowUndoesIt)
         for (int row = 0; row < catalogue.size(); ++row) {
             if (static_cast<size_t>(row) != c.builtinDropped)
                 reducedCatalogue.AddFormat(catalogue.Extensions[row], catalogue.Descriptions[row],
-                                           catalogue.Types[row], catalogue.IconCodes[row]);
+                                           catalogue.FormatTypes[row], catalogue.Types[row], catalogue.IconCodes[row]);
         }
         std::vector<ListRowValues> reducedRows;
         for (size_t row = 0; row < c.rows.size(); ++row) {

@@ -15,8 +15,8 @@
 #include "OwnKeys.h"
 #include "assoc/AssociateRows.h"
 #include "base/Strings.h"
-#include "page/BuiltinTexts.h"
-#include "page/Catalogue.h"
+#include "catalogue/BuiltinTexts.h"
+#include "catalogue/Catalogue.h"
 
 using namespace brellin;
 using namespace brellin::test;
@@ -129,9 +129,9 @@ protected:
     {
         const Catalogue catalogue = BuildCatalogue(BuiltinTextSource());
         texts = catalogue.m_texts;
-        formats.AddFormat(L"x1", L"d1", texts.m_typeVideo, L"1");
-        formats.AddFormat(L"x2", L"d2", texts.m_typePlaylist, L"32");
-        formats.AddFormat(L"x3", L"d3", texts.m_typeFlash, L"0");
+        formats.AddFormat(L"x1", L"d1", kFormatVideo, texts.m_typeVideo, L"1");
+        formats.AddFormat(L"x2", L"d2", kFormatPlaylist, texts.m_typePlaylist, L"32");
+        formats.AddFormat(L"x3", L"d3", kFormatFlash, texts.m_typeFlash, L"0");
         settings.m_rightMenuPlay = 1;
     }
 
@@ -150,7 +150,7 @@ protected:
     std::vector<ListRowValues> Rows(bool ticked) const
     {
         std::vector<ListRowValues> rows(3);
-        rows.push_back({L"x4", L"d4", texts.m_typeDirectShow, false});
+        rows.push_back({L"x4", L"d4", kFormatDirectShow, false});
         for (auto& row : rows)
             row.ticked = ticked;
         return rows;

@@ -26,10 +26,10 @@ protected:
         texts.m_typePlaylist = L"playlist";
         texts.m_typeFlash = L"flash";
         texts.m_typeDirectShow = L"dshow";
-        formats.AddFormat(L"avi", L"AVI clip", texts.m_typeVideo, L"1");
-        formats.AddFormat(L"mp3", L"MPEG audio", texts.m_typeAudio, L"24");
-        formats.AddFormat(L"m3u", L"M3U list", texts.m_typePlaylist, L"32");
-        formats.AddFormat(L"swf", L"Flash animation", texts.m_typeFlash, L"0");
+        formats.AddFormat(L"avi", L"AVI clip", kFormatVideo, texts.m_typeVideo, L"1");
+        formats.AddFormat(L"mp3", L"MPEG audio", kFormatAudio, texts.m_typeAudio, L"24");
+        formats.AddFormat(L"m3u", L"M3U list", kFormatPlaylist, texts.m_typePlaylist, L"32");
+        formats.AddFormat(L"swf", L"Flash animation", kFormatFlash, texts.m_typeFlash, L"0");
     }
 
     // The four built-in rows ticked as given, then the user rows; the walk and
@@ -38,7 +38,7 @@ protected:
     {
         std::vector<ListRowValues> rows;
         for (const bool ticked : builtin)
-            rows.push_back({L"", L"", L"", ticked});
+            rows.push_back({L"", L"", kFormatOther, ticked});
         rows.insert(rows.end(), user.begin(), user.end());
         const AssociateReport report = AssociateRows(store(), fs, settings, formats, texts, 4, rows);
         return UpdateRegisteredApplication(store(), ApplicationRootsOf(settings.m_scope),
@@ -103,20 +103,20 @@ TEST_P(RegisteredApp, ListsExactlyTheFormatsOwnedAfterEachWalk)
     } steps[] = {
         {"avi, m3u and swf ticked, mp3 not, a user row",
          {true, false, true, true},
-         {{L"Mkv2", L"mine", L"video", true}, {L"abcdefg", L"too long", L"video", true}},
+         {{L"Mkv2", L"mine", kFormatVideo, true}, {L"abcdefg", L"too long", kFormatVideo, true}},
          {{L".AVI", L"1:\"mplayer.avi\""},
           {L".M3U", L"1:\"mplayer.m3u\""},
           {L".SWF", L"1:\"mplayer.swf\""},
           {L".MKV2", L"1:\"mplayer.Mkv2\""}}},
         {"associated again with mp3 instead of avi",
          {false, true, true, true},
-         {{L"Mkv2", L"mine", L"video", false}},
+         {{L"Mkv2", L"mine", kFormatVideo, false}},
          {{L".MP3", L"1:\"mplayer.mp3\""}, {L".M3U", L"1:\"mplayer.m3u\""}, {L".SWF", L"1:\"mplayer.swf\""}}},
         {"a built-in format ticked, listed again unticked by a user row",
          {true, false, false, false},
-         {{L"AVI", L"again", L"video", false}},
+         {{L"AVI", L"again", kFormatVideo, false}},
          {{L".AVI", L"1:\"mplayer.avi\""}}},
-        {"none ticked", {false, false, false, false}, {{L"AVI", L"again", L"video", false}}, {}},
+        {"none ticked", {false, false, false, false}, {{L"AVI", L"again", kFormatVideo, false}}, {}},
     };
     for (const Step& step : steps) {
         ASSERT_TRUE(Associate(step.builtin, step.user)) << step.what;

@@ -14,8 +14,8 @@
 #include "assoc/AssociateRows.h"
 #include "assoc/RegText.h"
 #include "base/Strings.h"
-#include "page/BuiltinTexts.h"
-#include "page/Catalogue.h"
+#include "catalogue/BuiltinTexts.h"
+#include "catalogue/Catalogue.h"
 
 using namespace brellin;
 using namespace brellin::test;
@@ -78,7 +78,8 @@ protected:
                                              : L"AVI";
             row.description = std::wstring(Pick(random, 3) ? 10 : 10000, L'd');
             const auto& names = catalogue.m_typeNames;
-            row.type = Pick(random, 6) ? names[Pick(random, static_cast<unsigned>(names.size()))] : L"other";
+            row.type = Pick(random, 6) ? static_cast<FormatType>(Pick(random, static_cast<unsigned>(names.size())))
+                                        : kFormatOther;
             if (IsUsableUserExtension(UserExtensionOf(row.extension)))
                 extensions.push_back(UserExtensionOf(row.extension));
             else

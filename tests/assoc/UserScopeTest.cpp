@@ -145,7 +145,7 @@ protected:
         for (auto& r : rows)
             r.ticked = ticked;
         rows.back().extension = L"brt";
-        rows.back().type = texts.m_typeVideo;
+        rows.back().type = kFormatVideo;
         return AssociateRows(m_registry, fs, settings, formats, texts, formats.size(), rows);
     }
     bool HasUserChoice(const std::wstring& ext)
@@ -186,10 +186,10 @@ protected:
     }();
     FormatTable formats = [this] {
         FormatTable f;
-        f.AddFormat(L"avi", L"AVI clip", texts.m_typeVideo, L"1");
-        f.AddFormat(L"mp3", L"MPEG audio", texts.m_typeAudio, L"24");
-        f.AddFormat(L"m3u", L"M3U list", texts.m_typePlaylist, L"32");
-        f.AddFormat(L"swf", L"Flash animation", texts.m_typeFlash, L"0");
+        f.AddFormat(L"avi", L"AVI clip", kFormatVideo, texts.m_typeVideo, L"1");
+        f.AddFormat(L"mp3", L"MPEG audio", kFormatAudio, texts.m_typeAudio, L"24");
+        f.AddFormat(L"m3u", L"M3U list", kFormatPlaylist, texts.m_typePlaylist, L"32");
+        f.AddFormat(L"swf", L"Flash animation", kFormatFlash, texts.m_typeFlash, L"0");
         return f;
     }();
 };

@@ -3,8 +3,8 @@
 #include <set>
 #include <vector>
 
-#include "page/BuiltinTexts.h"
-#include "page/Catalogue.h"
+#include "catalogue/BuiltinTexts.h"
+#include "catalogue/Catalogue.h"
 
 using namespace brellin;
 
@@ -193,4 +193,48 @@ TEST(BuiltinTexts, CoverEveryIdThePageLoads)
     }
     EXPECT_EQ(table, asked);
     EXPECT_EQ(table.size(), 33u);
+}
+
+TEST(Catalogue, EveryRowCarriesItsTypeWhateverTheTexts)
+{
+    for (const bool withTexts : {true, false}) {
+        const Catalogue c = BuildCatalogue(withTexts ? BuiltinTextSource() : TableTextSource());
+        const FormatTable& f = c.m_formats;
+        ASSERT_EQ(f.FormatTypes.size(), 52u);
+        for (int i = 0; i < f.size(); ++i) {
+            const auto at = static_cast<size_t>(i);
+            const FormatType expected = i < c.m_videoEnd   ? kFormatVideo
+                                        : i < c.m_audioEnd ? kFormatAudio
+                                        : f.Extensions[at] == L"swf" ? kFormatFlash
+                                                                     : kFormatPlaylist;
+            EXPECT_EQ(f.FormatTypes[at], expected) << i;
+            EXPECT_EQ(f.Types[at], c.m_typeNames[static_cast<size_t>(f.FormatTypes[at])]) << i;
+        }
+    }
+}
+
+TEST(FormatType, ACellTextNamesOneTypeAndEachTypeOneKind)
+{
+    const PageTexts texts = BuildCatalogue(BuiltinTextSource()).m_texts;
+    const struct {
+        FormatType type;
+        FormatKind kind;
+    } cases[] = {
+        {kFormatVideo, FormatKind::Media},           {kFormatAudio, FormatKind::Media},
+        {kFormatPlaylist, FormatKind::Playlist},     {kFormatFlash, FormatKind::Flash},
+        {kFormatDirectShow, FormatKind::DirectShow}, {kFormatOther, FormatKind::Media},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(KindOf(c.type), c.kind) << c.type;
+        if (c.type != kFormatOther) {
+            EXPECT_EQ(FormatTypeOfName(NameOfFormatType(c.type, texts), texts), c.type) << c.type;
+        }
+    }
+    EXPECT_EQ(NameOfFormatType(kFormatOther, texts), L"");
+    EXPECT_EQ(FormatTypeOfName(L"", texts), kFormatOther);
+    EXPECT_EQ(FormatTypeOfName(L"Video File", texts), kFormatOther);
+    // A name two types share counts as the type that registers differently.
+    PageTexts shared = texts;
+    shared.m_typeVideo = shared.m_typeFlash;
+    EXPECT_EQ(FormatTypeOfName(shared.m_typeFlash, shared), kFormatFlash);
 }

@@ -11,9 +11,9 @@
 #include "Fakes.h"
 #include "StoreTest.h"
 #include "assoc/AssociateRows.h"
+#include "catalogue/Catalogue.h"
 #include "cli/Cli.h"
 #include "cli/CliTexts.h"
-#include "page/Catalogue.h"
 #include "page/FormatRows.h"
 
 namespace brellin::test {

@@ -8,7 +8,7 @@
 #include "assoc/AssociateRows.h"
 #include "assoc/Registration.h"
 #include "base/Strings.h"
-#include "page/Catalogue.h"
+#include "catalogue/Catalogue.h"
 #include "page/FormatRows.h"
 
 using namespace brellin;

@@ -8,7 +8,7 @@
 #include "RegImport.h"
 #include "assoc/MemoryRegistry.h"
 #include "base/Strings.h"
-#include "page/Catalogue.h"
+#include "catalogue/Catalogue.h"
 
 using namespace brellin;
 using namespace brellin::test;

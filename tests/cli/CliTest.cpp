@@ -7,8 +7,8 @@
 #include "assoc/CReg.h"
 #include "assoc/MemoryRegistry.h"
 #include "base/Strings.h"
+#include "catalogue/Catalogue.h"
 #include "cli/RegFile.h"
-#include "page/Catalogue.h"
 #include "page/FormatRows.h"
 #include "page/Probe.h"
 

@@ -1,7 +1,7 @@
 // The list rows that start-up builds from the catalogue and pz.ini.
 #include <gtest/gtest.h>
 
-#include "page/BuiltinTexts.h"
+#include "catalogue/BuiltinTexts.h"
 #include "page/FormatRows.h"
 
 using namespace brellin;
@@ -39,7 +39,7 @@ TEST(FormatRows, BuiltinRowsThenUserFormatsInTheOrderOfTheirKeys)
     }
     // A user row plans as the page's walk plans its cells: DirectShow goes to the special registration.
     const RowPlan plan = PlanFormatRow(catalogue, rows, 56, true);
-    EXPECT_EQ(plan.kind, RowKind::DirectShow);
+    EXPECT_EQ(plan.kind, FormatKind::DirectShow);
     EXPECT_EQ(plan.extension, L"dsx");
     EXPECT_TRUE(plan.ticked);
 }

@@ -83,19 +83,13 @@ TEST(IconLibraryName, CutsPathAndIndex)
     EXPECT_EQ(IconLibraryNameOf(L""), L"");
 }
 
-TEST(RowBackground, ByContainedTypeName)
+TEST(RowBackground, ByType)
 {
-    PageTexts texts;
-    texts.m_typeVideo = L"Video";
-    texts.m_typeAudio = L"Audio";
-    texts.m_typePlaylist = L"Playlist";
-    texts.m_typeFlash = L"Flash";
-    EXPECT_EQ(RowBackgroundOf(L"Video", texts), 200u | 180u << 8 | 250u << 16);
-    EXPECT_EQ(RowBackgroundOf(L"Audio", texts), 160u | 230u << 8 | 230u << 16);
-    EXPECT_EQ(RowBackgroundOf(L"Playlist", texts), 230u | 250u << 8 | 180u << 16);
-    EXPECT_EQ(RowBackgroundOf(L"Flash", texts), 230u | 150u << 8 | 150u << 16);
-    texts.m_typeVideo.clear(); // an empty name is contained in every type
-    EXPECT_EQ(RowBackgroundOf(L"Flash", texts), 200u | 180u << 8 | 250u << 16);
+    EXPECT_EQ(RowBackgroundOf(kFormatVideo), 200u | 180u << 8 | 250u << 16);
+    EXPECT_EQ(RowBackgroundOf(kFormatAudio), 160u | 230u << 8 | 230u << 16);
+    EXPECT_EQ(RowBackgroundOf(kFormatPlaylist), 230u | 250u << 8 | 180u << 16);
+    EXPECT_EQ(RowBackgroundOf(kFormatFlash), 230u | 150u << 8 | 150u << 16);
+    EXPECT_EQ(RowBackgroundOf(kFormatDirectShow), 230u | 150u << 8 | 150u << 16);
 }
 // Program keys left without a row: found among many other keys of the class
 // root, in the registry's order, whatever the case of their names.

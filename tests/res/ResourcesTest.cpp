@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/Strings.h"
+#include "catalogue/BuiltinTexts.h"
+#include "catalogue/Catalogue.h"
 #include "cli/CliTexts.h"
-#include "page/BuiltinTexts.h"
-#include "page/Catalogue.h"
 #include "page/ResourceTextSource_win.h"
 #include "res/resource.h"
 #include "win/Handles.h"
