@@ -73,15 +73,14 @@ struct Seen {
 };
 
 // Pictures of the page: its top, and its end with the user's formats.
-void SavePictures(HWND page, const std::wstring& base)
+void SavePictures(ToolProcess& tool, HWND page, const std::wstring& base)
 {
     HWND list = GetDlgItem(page, kIdList);
     const int last = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)) - 1;
     for (const auto& [suffix, row] : {std::pair{L"-top.bmp", 0}, std::pair{L"-end.bmp", last}}) {
         SendMessageW(list, LVM_ENSUREVISIBLE, row, FALSE);
         RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        // Wine copies the contents to the screen from the tool's own loop, a little later.
-        Sleep(500);
+        EXPECT_TRUE(tool.WaitUntilShown(page));
         SaveWindowPicture(page, base + suffix);
     }
 }
@@ -99,7 +98,7 @@ Seen StartAndLook(Distribution& dist, bool toolInCodecs, const std::wstring& pic
     seen.title = WindowText(page);
     seen.rows = static_cast<int>(SendMessageW(GetDlgItem(page, kIdList), LVM_GETITEMCOUNT, 0, 0));
     if (!pictures.empty())
-        SavePictures(page, pictures);
+        SavePictures(tool, page, pictures);
     DWORD code = 99;
     EXPECT_TRUE(tool.Close());
     tool.WaitForExit(&code);

@@ -15,7 +15,6 @@
 #include "assoc/Registration.h"
 #include "assoc/Win32Registry.h"
 #include "base/Strings.h"
-#include "tests/tools/FakePlayerPath_win.h"
 
 using namespace apptest;
 using namespace brellin;
@@ -24,19 +23,9 @@ namespace {
 
 const std::wstring kNeedPlayer = L"请与 mplayer.exe 放在相同目录中使用本程序!";
 
-void AddPlayer(Distribution& dist)
-{
-    CopyFileW(FakePlayerPath().c_str(), (dist.dir() + L"mplayer.exe").c_str(), FALSE);
-}
-
 std::wstring PlayerLog(const Distribution& dist)
 {
-    std::ifstream in(std::filesystem::path(dist.dir() + L"fake_mplayer.log"), std::ios::binary);
-    std::string line, last;
-    while (std::getline(in, line))
-        if (!line.empty())
-            last = line;
-    return FromUtf8(last);
+    return dist.LastPlayerCommandLine();
 }
 
 // Runs until the process ends, noting every window of it that shows.
@@ -48,22 +37,23 @@ struct Observed {
 Observed WatchUntilExit(HANDLE process, DWORD id)
 {
     Observed seen;
-    const ULONGLONG end = GetTickCount64() + 60000;
-    while (GetTickCount64() < end) {
-        for (HWND hwnd : VisibleWindowsOf(id))
-            seen.windows.push_back(WindowText(hwnd));
-        if (WaitForSingleObject(process, 5) == WAIT_OBJECT_0) {
-            seen.ended = true;
-            GetExitCodeProcess(process, &seen.code);
-            break;
-        }
-    }
+    const auto ended = WaitFor(
+        [&] {
+            for (HWND hwnd : VisibleWindowsOf(id))
+                seen.windows.push_back(WindowText(hwnd));
+            return WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+        },
+        "the started tool to end", 60000);
+    EXPECT_TRUE(ended);
+    seen.ended = bool(ended);
+    if (seen.ended)
+        GetExitCodeProcess(process, &seen.code);
     return seen;
 }
 
-bool WaitForPlayerLog(const Distribution& dist)
+::testing::AssertionResult WaitForPlayerLog(const Distribution& dist)
 {
-    return WaitUntil([&] { return !PlayerLog(dist).empty(); }, 30000);
+    return (WaitFor([&] { return !PlayerLog(dist).empty(); }, "the player to be started", 30000));
 }
 
 TEST(HandOff, StartsThePlayerWithTheFileAndEndsWithoutAWindow)
@@ -80,7 +70,7 @@ TEST(HandOff, StartsThePlayerWithTheFileAndEndsWithoutAWindow)
     for (const Case& c : cases) {
         Distribution dist;
         const std::wstring tool = dist.AddTool();
-        AddPlayer(dist);
+        dist.AddPlayer();
         if (c.specialConfig)
             dist.AddFile(L"SpecialConfig\\rmvb.ini");
         ToolProcess open(tool, L"--Open " + std::wstring(c.handler) + L" \"" + c.file + L"\"");
@@ -103,7 +93,7 @@ TEST(HandOff, WorksWhileThePageIsOpen)
 {
     Distribution dist;
     const std::wstring tool = dist.AddTool();
-    AddPlayer(dist);
+    dist.AddPlayer();
     ToolProcess page(tool);
     ASSERT_NE(page.WaitForPage(), nullptr);
     ToolProcess open(tool, L"--Open MediaPlayer \"C:\\x.dsf\"");
@@ -136,7 +126,7 @@ TEST(HandOff, AnyOtherCommandLineOpensThePage)
                                      L"--open FlashPlayer \"C:\\a.swf\"", L"--Open FlashPlayer a b"}) {
         Distribution dist;
         const std::wstring tool = dist.AddTool();
-        AddPlayer(dist);
+        dist.AddPlayer();
         ToolProcess open(tool, arguments);
         HWND page = open.WaitForPage();
         ASSERT_NE(page, nullptr) << ToUtf8(arguments);
@@ -184,7 +174,7 @@ TEST_F(HandOffThroughTheShell, FlashAndDirectShowFilesReachThePlayer)
 {
     Distribution dist;
     const std::wstring tool = dist.AddTool();
-    AddPlayer(dist);
+    dist.AddPlayer();
     dist.AddFile(L"SpecialConfig\\brtds.ini");
     AssocSettings settings;
     settings.m_programDir = dist.dir();

@@ -15,11 +15,12 @@ void StartSecondCopy(const std::wstring& exe)
     ToolProcess second(exe);
     ASSERT_TRUE(second.Started());
     bool showedWindow = false;
-    const bool ended = WaitUntil([&] {
-        showedWindow = showedWindow || !VisibleWindowsOf(second.Id()).empty();
-        return second.WaitForExit(nullptr, 0);
-    }, 60000);
-    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            showedWindow = showedWindow || !VisibleWindowsOf(second.Id()).empty();
+            return second.WaitForExit(nullptr, 0);
+        },
+        "the second copy to end", 60000));
     DWORD code = 99;
     second.WaitForExit(&code);
     EXPECT_EQ(code, 0u);
@@ -34,10 +35,10 @@ TEST(SecondInstance, RestoresTheMinimisedFirstCopyAndEnds)
     HWND page = first.WaitForPage();
     ASSERT_NE(page, nullptr);
     ShowWindow(page, SW_MINIMIZE);
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(page) != FALSE; }));
+    ASSERT_TRUE(WaitFor([&] { return IsIconic(page) != FALSE; }, "the first copy's page to be minimised"));
 
     StartSecondCopy(exe);
-    EXPECT_TRUE(WaitUntil([&] { return !IsIconic(page); }));
+    EXPECT_TRUE(WaitFor([&] { return !IsIconic(page); }, "the first copy's page to be restored"));
     EXPECT_TRUE(IsWindowVisible(page));
 
     // A second copy started from anywhere else is turned away just the same.
@@ -58,7 +59,7 @@ TEST(SecondInstance, EndsSilentlyWhenTheFirstCopyShowsAnotherTitle)
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(WindowText(page), L"File Association");
     ShowWindow(page, SW_MINIMIZE);
-    ASSERT_TRUE(WaitUntil([&] { return IsIconic(page) != FALSE; }));
+    ASSERT_TRUE(WaitFor([&] { return IsIconic(page) != FALSE; }, "the first copy's page to be minimised"));
 
     StartSecondCopy(exe);
     // The second copy looked for the built-in title only, and is gone.

@@ -35,7 +35,7 @@ void CALLBACK OnBoxTimer(HWND, UINT, UINT_PTR, DWORD)
 TEST(StartupGuard, AFailureToStartIsShownAndGivesANonZeroExitCode)
 {
     g_boxTexts.clear();
-    const UINT_PTR timer = SetTimer(nullptr, 0, 100, OnBoxTimer);
+    const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, OnBoxTimer); // polls for the box
     EXPECT_EQ(brellin::RunGuarded([] { throw ResourceException("cannot register a combo box window class"); }), 1);
     EXPECT_EQ(brellin::RunGuarded([] { throw 42; }), 1);
     KillTimer(nullptr, timer);

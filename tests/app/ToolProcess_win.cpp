@@ -12,21 +12,6 @@
 namespace apptest {
 namespace {
 
-constexpr DWORD kPollMs = 20;
-
-std::wstring FromBuildTree(const char* relative)
-{
-    std::wstring path = brellin::FromUtf8(relative);
-    for (auto& c : path)
-        if (c == L'/')
-            c = L'\\';
-    const std::wstring self = brellin::RunningProgramPath();
-    const std::wstring joined = self.substr(0, self.rfind(L'\\') + 1) + path;
-    wchar_t full[MAX_PATH] = {};
-    GetFullPathNameW(joined.c_str(), MAX_PATH, full, nullptr);
-    return full;
-}
-
 std::wstring FolderOf(const std::wstring& path)
 {
     return path.substr(0, path.rfind(L'\\') + 1);
@@ -51,7 +36,7 @@ BOOL CALLBACK CollectVisible(HWND hwnd, LPARAM lp)
 
 std::wstring BuiltTool()
 {
-    return FromBuildTree(BRELLIN_RELATIVE);
+    return testsupport::BesideTheTest(BRELLIN_RELATIVE);
 }
 
 std::wstring BuiltLanguage(const wchar_t* file)
@@ -61,54 +46,20 @@ std::wstring BuiltLanguage(const wchar_t* file)
 
 // --- Distribution -------------------------------------------------------------
 
-Distribution::Distribution()
-{
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    static int counter = 0;
-    m_dir = std::wstring(temp) + L"brellin app " + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter) + L"\\";
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-    std::filesystem::create_directories(m_dir);
-}
-
-Distribution::~Distribution()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-}
-
 std::wstring Distribution::AddTool(const std::wstring& folder)
 {
-    std::filesystem::create_directories(m_dir + folder);
-    const std::wstring target = m_dir + folder + L"brellin.exe";
-    CopyFileW(BuiltTool().c_str(), target.c_str(), FALSE);
-    return target;
+    AddCopy(BuiltTool(), folder + L"brellin.exe");
+    return dir() + folder + L"brellin.exe";
 }
 
 void Distribution::AddLanguage(const wchar_t* file, const std::wstring& folder)
 {
-    std::filesystem::create_directories(m_dir + folder);
-    CopyFileW(BuiltLanguage(file).c_str(), (m_dir + folder + file).c_str(), FALSE);
+    AddCopy(BuiltLanguage(file), folder + file);
 }
 
 void Distribution::AddBrokenLanguage(const wchar_t* file, const std::wstring& folder)
 {
-    std::filesystem::create_directories(m_dir + folder);
-    std::ofstream(std::filesystem::path(m_dir + folder + file), std::ios::binary) << "not a library";
-}
-
-void Distribution::WriteSettings(const std::string& pzIni)
-{
-    std::ofstream(std::filesystem::path(m_dir + L"pz.ini"), std::ios::binary) << pzIni;
-}
-
-void Distribution::AddFile(const std::wstring& relative)
-{
-    const std::filesystem::path path(m_dir + relative);
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << "stand-in";
+    AddFile(folder + file, "not a library");
 }
 
 // --- ToolProcess --------------------------------------------------------------
@@ -140,7 +91,7 @@ HWND ToolProcess::WaitForPage()
 {
     if (!m_process)
         return nullptr;
-    WaitUntil([&] {
+    (void)WaitFor([&] {
         for (HWND hwnd : VisibleWindowsOf(m_id)) {
             wchar_t name[16] = {};
             GetClassNameW(hwnd, name, 16);
@@ -150,7 +101,7 @@ HWND ToolProcess::WaitForPage()
             }
         }
         return WaitForSingleObject(m_process.get(), 0) == WAIT_OBJECT_0;
-    });
+    }, "the tool's page or its end");
     return m_page;
 }
 
@@ -160,6 +111,16 @@ bool ToolProcess::WaitForExit(DWORD* code, DWORD timeoutMs)
         return false;
     if (code)
         GetExitCodeProcess(m_process.get(), code);
+    return true;
+}
+
+bool ToolProcess::WaitUntilShown(HWND window)
+{
+    for (int round = 0; round < 2; ++round) {
+        DWORD_PTR ignored = 0;
+        if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, testsupport::kWaitGuardMs, &ignored))
+            return false;
+    }
     return true;
 }
 
@@ -191,17 +152,6 @@ std::wstring DialogItemText(HWND dialog, int id)
     wchar_t text[256] = {};
     GetDlgItemTextW(dialog, id, text, 256);
     return text;
-}
-
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    while (!done()) {
-        if (GetTickCount64() >= end)
-            return done();
-        Sleep(kPollMs);
-    }
-    return true;
 }
 
 void SaveWindowPicture(HWND hwnd, const std::wstring& path)

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Distribution_win.h"
+#include "tests/support/Wait_win.h"
 #include "win/Handles.h"
 
 namespace apptest {
@@ -22,24 +24,13 @@ namespace apptest {
 std::wstring BuiltTool();
 std::wstring BuiltLanguage(const wchar_t* file);
 
-class Distribution {
+class Distribution : public testsupport::ScratchDistribution {
 public:
-    Distribution();
-    ~Distribution();
-    Distribution(const Distribution&) = delete;
-    Distribution& operator=(const Distribution&) = delete;
-
-    const std::wstring& dir() const { return m_dir; } // with a trailing backslash
     // Copies brellin.exe into dir + folder ("" or "codecs\\"); returns its path.
     std::wstring AddTool(const std::wstring& folder = L"");
     void AddLanguage(const wchar_t* file, const std::wstring& folder);
     // A file that is no library at all under the library's name.
     void AddBrokenLanguage(const wchar_t* file, const std::wstring& folder);
-    void WriteSettings(const std::string& pzIni);
-    void AddFile(const std::wstring& relative);
-
-private:
-    std::wstring m_dir;
 };
 
 class ToolProcess {
@@ -60,6 +51,10 @@ public:
     bool WaitForExit(DWORD* code = nullptr, DWORD timeoutMs = 60000);
     // Asks the page to close and waits for the process to end.
     bool Close();
+    // Waits until the tool has handled all that was sent to it and gone idle
+    // twice: what it painted is then on the screen (Wine copies a window's
+    // contents to the screen when its thread goes idle).
+    bool WaitUntilShown(HWND window);
 
 private:
     win::UniqueKernelHandle m_process;
@@ -71,8 +66,7 @@ private:
 std::vector<HWND> VisibleWindowsOf(DWORD processId);
 std::wstring WindowText(HWND hwnd);
 std::wstring DialogItemText(HWND dialog, int id);
-// Polls until done() or timeoutMs passed; returns done().
-bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs = 30000);
+using testsupport::WaitFor;
 // Saves the screen area of the window to a 24-bit .bmp file.
 void SaveWindowPicture(HWND hwnd, const std::wstring& path);
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tests/tools/FakePlayerPath_win.h"
+#include "tests/support/Distribution_win.h"
 #include "assoc/Registration.h"
 #include "assoc/Win32Registry.h"
 #include "base/Strings.h"
@@ -51,7 +51,7 @@ protected:
     void SetUp() override
     {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        m_player = FakePlayerPath();
+        m_player = testsupport::FakePlayerPath();
         ASSERT_TRUE(PathExists(m_player)) << ToUtf8(m_player);
         settings.m_mplayerPath = m_player;
         settings.m_programDir = DirectoryOf(m_player);

@@ -31,12 +31,7 @@ namespace {
 
 std::wstring BuiltBrellinc()
 {
-    std::wstring relative = brellin::FromUtf8(BRELLINC_RELATIVE);
-    for (auto& c : relative)
-        if (c == L'/')
-            c = L'\\';
-    const std::wstring self = brellin::RunningProgramPath();
-    return self.substr(0, self.rfind(L'\\') + 1) + relative;
+    return testsupport::BesideTheTest(BRELLINC_RELATIVE);
 }
 
 std::string ReadFileBytes(const std::wstring& path)
@@ -90,8 +85,10 @@ Finished RunProcess(const std::wstring& commandLine, const std::wstring& dir)
     return f;
 }
 
+// brellinc.exe and reg.exe are processes of their own: Wine's real registry.
 class CliProcess : public pagetest::PageFixture {
 protected:
+    CliProcess() : PageFixture(pagetest::PageRegistry::Wine) {}
     void SetUp() override
     {
         PageFixture::SetUp();

@@ -155,7 +155,7 @@ TEST_F(InCellComboTest, MouseChoiceNotifiesThenCompletes)
     SaveScreenshot({200, 100, 700, 400}, L"incell-dropped");
     MouseDown();
     MouseUp();
-    PumpUntil([&] { return !Log().empty() && Log().back() == "OnComplete"; });
+    EXPECT_TRUE(WaitFor([&] { return !Log().empty() && Log().back() == "OnComplete"; }, "the choice to complete"));
     EXPECT_THAT(Log(), ElementsAre("DROPDOWN", "SELENDOK", "CLOSEUP", "SELCHANGE", "OnComplete"));
     EXPECT_EQ(combo->GetShownText(), L"Flash");
     EXPECT_EQ(WindowText(), L"Flash");

@@ -36,18 +36,6 @@ void Dispatch(MSG& msg, bool* consumedOut, const MSG* watched)
     DispatchMessageW(&msg);
 }
 
-void SendMouse(DWORD flags, POINT screen = {})
-{
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    if (flags & MOUSEEVENTF_ABSOLUTE) {
-        in.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-    }
-    SendInput(1, &in, sizeof(in));
-    Pump();
-}
 } // namespace
 
 std::vector<std::string>& Log()
@@ -104,20 +92,7 @@ HWND CreateParent(const RECT& rc)
 
 void Pump()
 {
-    MSG msg;
-    for (int i = 0; i < 10000 && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-        Dispatch(msg, nullptr, nullptr);
-}
-
-bool PumpUntil(const std::function<bool()>& done)
-{
-    for (int i = 0; i < 200 && !done(); ++i) {
-        Pump();
-        if (done())
-            break;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return done();
+    testsupport::PumpPending();
 }
 
 bool PressKey(HWND target, UINT vk, bool alt)
@@ -136,34 +111,29 @@ bool PressKey(HWND target, UINT vk, bool alt)
     return consumed;
 }
 
-void MouseMove(POINT screen) { SendMouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, screen); }
-void MouseDown() { SendMouse(MOUSEEVENTF_LEFTDOWN); }
-void MouseUp() { SendMouse(MOUSEEVENTF_LEFTUP); }
+void MouseMove(POINT screen)
+{
+    testsupport::SendMouseMove(screen);
+    Pump();
+}
+
+void MouseDown()
+{
+    testsupport::SendMouseDown();
+    Pump();
+}
+
+void MouseUp()
+{
+    testsupport::SendMouseUp();
+    Pump();
+}
 
 void Click(POINT screen)
 {
     MouseMove(screen);
-    // Down and up together: a control that tracks the press in a loop of its
-    // own (a scroll bar) finds the release already queued.
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, in, sizeof(INPUT));
+    testsupport::SendClick(screen);
     Pump();
-}
-
-POINT ScreenPoint(HWND hwnd, POINT client)
-{
-    ClientToScreen(hwnd, &client);
-    return client;
-}
-
-POINT CenterOf(HWND hwnd)
-{
-    RECT rc{};
-    GetClientRect(hwnd, &rc);
-    return ScreenPoint(hwnd, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
 }
 
 COLORREF PixelAt(HWND hwnd, int x, int y)
@@ -186,11 +156,8 @@ COLORREF WindowPixelAt(HWND hwnd, int x, int y)
 
 void SaveScreenshot(const RECT& rc, const std::wstring& name)
 {
-    // Wine copies window contents to the screen a little later, from its message loop.
-    for (int i = 0; i < 15; ++i) {
-        Pump();
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+    // Wine copies window contents to the screen when the thread goes idle.
+    testsupport::PumpUntilIdle();
     SaveScreenPicture(rc, name + L".bmp");
 }
 

@@ -4,6 +4,9 @@
 // keyboard input that goes through the system's queues.
 #include <windows.h>
 
+#include "tests/support/Input_win.h"
+#include "tests/support/Wait_win.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,24 +21,23 @@ std::string NotificationName(WORD code);
 HWND CreateParent(const RECT& rc);
 HFONT ParentFont();
 
-// Runs the queue through PreTranslateThroughParents; the last message's
-// pre-translation result is kept for the key tests.
+// Runs the queue through PreTranslateThroughParents (testsupport::PumpPending).
 void Pump();
-// Pumps until done() or about two seconds passed; returns done().
-bool PumpUntil(const std::function<bool()>& done);
+using testsupport::WaitFor;
 
 // A key as the keyboard would deliver it to the focus window: pre-translated,
 // and translated into characters when nobody consumed it. Returns whether the
 // pre-translation consumed the key-down.
 bool PressKey(HWND target, UINT vk, bool alt = false);
 
-// Mouse input through SendInput (screen co-ordinates).
+// Mouse input through SendInput (screen co-ordinates), with what is queued
+// then dispatched; timers are left to the test.
 void MouseMove(POINT screen);
 void MouseDown();
 void MouseUp();
 void Click(POINT screen);
-POINT ScreenPoint(HWND hwnd, POINT client);
-POINT CenterOf(HWND hwnd);
+using testsupport::CenterOf;
+using testsupport::ScreenPoint;
 
 COLORREF PixelAt(HWND hwnd, int x, int y);            // client co-ordinates, after UpdateWindow
 COLORREF WindowPixelAt(HWND hwnd, int x, int y);      // window co-ordinates (frame included)

@@ -25,8 +25,24 @@ struct DragState {
     HWND scrollBar = nullptr;
     HWND dropDown = nullptr;
     bool tracking = false; // the scroll bar held the press when the program lost the activation
+    int polls = 0;
 };
 DragState g_drag;
+
+// The timer that acts during the drag polls until the scroll bar's own loop
+// holds the press; after about the wait guard it acts anyway (and the test
+// fails on `tracking`) rather than leave the loop waiting for ever.
+constexpr int kMaxPolls = static_cast<int>(testsupport::kWaitGuardMs / USER_TIMER_MINIMUM);
+
+bool TrackingBegun(UINT_PTR timer)
+{
+    const bool holding = GetCapture() == g_drag.scrollBar && (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    if (!holding && ++g_drag.polls < kMaxPolls)
+        return false;
+    KillTimer(nullptr, timer);
+    g_drag.tracking = holding;
+    return true;
+}
 
 void PressAndHoldTheLowerArrow(HWND scrollBar)
 {
@@ -39,8 +55,8 @@ void PressAndHoldTheLowerArrow(HWND scrollBar)
 // Runs inside the scroll bar's own tracking loop.
 void CALLBACK DeactivateDuringDrag(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
-    g_drag.tracking = GetCapture() == g_drag.scrollBar && (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    if (!TrackingBegun(id))
+        return;
     SendMessageW(g_drag.dropDown, WM_ACTIVATEAPP, FALSE, 0);
 }
 
@@ -60,13 +76,13 @@ TEST(DropDownLifetime, ClosingWhileItsScrollBarTracksAPressFreesNothingInUse)
         PoisonedFrees poison;
         Click(CenterOf(combo->hwnd()));
         ASSERT_TRUE(combo->IsDropped());
-        g_drag = {combo->GetDropWnd()->ScrollBar()->hwnd(), combo->GetDropWnd()->hwnd(), false};
+        g_drag = {combo->GetDropWnd()->ScrollBar()->hwnd(), combo->GetDropWnd()->hwnd(), false, 0};
         PressAndHoldTheLowerArrow(g_drag.scrollBar);
-        const UINT_PTR timer = SetTimer(nullptr, 0, 100, DeactivateDuringDrag);
+        const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, DeactivateDuringDrag);
         MouseDown(); // returns once the scroll bar's loop has ended
         KillTimer(nullptr, timer);
         MouseUp();
-        EXPECT_TRUE(combotest::PumpUntil([&] { return !combo->IsDropped(); }));
+        EXPECT_TRUE(WaitFor([&] { return !combo->IsDropped(); }, "the drop-down to close"));
         EXPECT_TRUE(g_drag.tracking);
         EXPECT_GT(poison.Kept(), 0u);
         EXPECT_TRUE(poison.Intact()) << "freed memory was written: " << poison.FirstDamage();
@@ -81,8 +97,8 @@ TEST(DropDownLifetime, ClosingWhileItsScrollBarTracksAPressFreesNothingInUse)
 // the box (and with it the drop-down) from a timer that the same loop runs.
 void CALLBACK EscapeDuringDrag(HWND, UINT, UINT_PTR id, DWORD)
 {
-    KillTimer(nullptr, id);
-    g_drag.tracking = GetCapture() == g_drag.scrollBar && (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    if (!TrackingBegun(id))
+        return;
     INPUT keys[2]{};
     keys[0].type = keys[1].type = INPUT_KEYBOARD;
     keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
@@ -103,18 +119,18 @@ TEST_F(InCellChoiceLifetime, EscapeWhileTheScrollBarTracksAPressFreesNothingInUs
     {
         PoisonedFrees poison;
         ListFixture::Click(listHwnd(), CellPoint(0, 3));
-        ASSERT_TRUE(::PumpUntil([&] { return list.GetCombo() && IsWindowVisible(list.GetCombo()->hwnd()); }));
-        PumpFor(100);
+        ASSERT_TRUE(WAIT_FOR(list.GetCombo() && IsWindowVisible(list.GetCombo()->hwnd())));
+        PumpPastTimers(testsupport::kControlTimerMs); // the box's drawing lock ends
         CXCombo* combo = list.GetCombo();
         combotest::Click(CenterOf(combo->hwnd()));
         ASSERT_TRUE(combo->IsDropped());
-        g_drag = {combo->GetDropWnd()->ScrollBar()->hwnd(), combo->GetDropWnd()->hwnd(), false};
+        g_drag = {combo->GetDropWnd()->ScrollBar()->hwnd(), combo->GetDropWnd()->hwnd(), false, 0};
         PressAndHoldTheLowerArrow(g_drag.scrollBar);
-        const UINT_PTR timer = SetTimer(nullptr, 0, 100, EscapeDuringDrag);
+        const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, EscapeDuringDrag);
         MouseDown(); // returns once the scroll bar's loop has ended
         KillTimer(nullptr, timer);
         MouseUp();
-        EXPECT_TRUE(::PumpUntil([&] { return !list.GetCombo() && !FindCombo(); }));
+        EXPECT_TRUE(WAIT_FOR(!list.GetCombo() && !FindCombo()));
         EXPECT_TRUE(g_drag.tracking);
         EXPECT_GT(poison.Kept(), 0u);
         EXPECT_TRUE(poison.Intact()) << "freed memory was written: " << poison.FirstDamage();

@@ -267,7 +267,7 @@ TEST_F(IconSetComboTest, ChoosingWithTheMouseNotifiesInOrder)
     SaveScreenshot({150, 150, 600, 400}, L"iconset-dropped");
     MouseDown();
     MouseUp();
-    PumpUntil([&] { return !combo->IsDropped(); });
+    EXPECT_TRUE(WaitFor([&] { return !combo->IsDropped(); }, "the drop-down to close"));
 
     EXPECT_FALSE(combo->IsDropped());
     EXPECT_EQ(combo->GetDropWnd(), nullptr);
@@ -285,7 +285,7 @@ TEST_F(IconSetComboTest, ChoosingTheSecondOfTwoEqualTextsSelectsTheFirst)
     MouseMove(RowPoint(2));
     MouseDown();
     MouseUp();
-    PumpUntil([&] { return !combo->IsDropped(); });
+    EXPECT_TRUE(WaitFor([&] { return !combo->IsDropped(); }, "the drop-down to close"));
     EXPECT_EQ(combo->GetStoredSel(), 0);
     EXPECT_EQ(combo->GetCurSel(), 0);
 }
@@ -306,7 +306,7 @@ TEST_F(IconSetComboTest, ReleasingOutsideTheRowsStillTakesTheHighlightedRow)
     MouseMove(ScreenPoint(List(), {10, 2 * RowHeight() + 20})); // in the list, below the last row
     EXPECT_EQ(GetCapture(), List());
     MouseUp();
-    PumpUntil([&] { return !combo->IsDropped(); });
+    EXPECT_TRUE(WaitFor([&] { return !combo->IsDropped(); }, "the drop-down to close"));
     EXPECT_EQ(combo->GetShownText(), L"two");
 }
 
@@ -317,7 +317,7 @@ TEST_F(IconSetComboTest, ClickOutsideClosesWithoutChangingTheSelection)
     OpenWithClick();
     Log().clear();
     Click({40, 40});
-    PumpUntil([&] { return !combo->IsDropped(); });
+    EXPECT_TRUE(WaitFor([&] { return !combo->IsDropped(); }, "the drop-down to close"));
     EXPECT_FALSE(combo->IsDropped());
     EXPECT_EQ(combo->GetShownText(), L"two");
     EXPECT_THAT(Log(), ElementsAre("SELENDCANCEL", "CLOSEUP"));
@@ -329,7 +329,7 @@ TEST_F(IconSetComboTest, DeactivatingTheApplicationCloses)
     OpenWithClick();
     Log().clear();
     SendMessageW(Drop(), WM_ACTIVATEAPP, FALSE, 0);
-    PumpUntil([&] { return !combo->IsDropped(); });
+    EXPECT_TRUE(WaitFor([&] { return !combo->IsDropped(); }, "the drop-down to close"));
     EXPECT_THAT(Log(), ElementsAre("SELENDCANCEL", "CLOSEUP"));
 }
 
@@ -527,7 +527,7 @@ TEST_F(IconSetComboTest, TheScrollBarScrollsTheListAndHandsTheCaptureBack)
     EXPECT_TRUE(GetCapture() == Drop() || GetCapture() == Bar());
 
     Click({40, 40}); // and so a click outside still closes it
-    PumpUntil([&] { return !combo->IsDropped(); });
+    EXPECT_TRUE(WaitFor([&] { return !combo->IsDropped(); }, "the drop-down to close"));
     EXPECT_FALSE(combo->IsDropped());
 }
 
@@ -552,7 +552,7 @@ TEST_F(IconSetComboTest, HotTrackingEndsOnceTheMouseHasLeft)
     MouseMove(CenterOf(combo->hwnd()));
     EXPECT_TRUE(combo->IsHot());
     MouseMove({20, 20});
-    EXPECT_TRUE(PumpUntil([&] { return !combo->IsHot(); }));
+    EXPECT_TRUE(WaitFor([&] { return !combo->IsHot(); }, "the box to leave its hot look"));
 }
 
 TEST_F(IconSetComboTest, ClassicFaceHasADoubleSunkenBorderAndHighlightsTheFocusedText)

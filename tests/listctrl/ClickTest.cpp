@@ -33,7 +33,7 @@ protected:
     void OpenEdit(int row, int column)
     {
         Click(listHwnd(), CellPoint(row, column));
-        ASSERT_TRUE(PumpUntil([&] { return edit() != nullptr; }));
+        ASSERT_TRUE(WAIT_FOR(edit() != nullptr));
     }
 };
 
@@ -117,7 +117,7 @@ TEST_F(Clicks, EnterCommitsOnceAndFreesTheBox)
     EXPECT_EQ(edit(), nullptr);
     EXPECT_EQ(list.GetItemText(2, 1), L"xyz");
     EXPECT_EQ(parent.messages, (std::vector<SentMessage>{{WM_XLISTCTRL_EDIT_END, 2, 1}}));
-    EXPECT_TRUE(PumpUntil([] { return CXEdit::LiveCount() == 0; }));
+    EXPECT_TRUE(WAIT_FOR(CXEdit::LiveCount() == 0));
     EXPECT_EQ(GetFocus(), listHwnd());
 }
 
@@ -153,7 +153,7 @@ TEST_F(Clicks, CommitRules)
         EXPECT_EQ(list.GetItemText(2, 2), c.cell);
         const std::vector<SentMessage> reported(c.editEnds, SentMessage{WM_XLISTCTRL_EDIT_END, 2, 2});
         EXPECT_EQ(parent.messages, reported);
-        EXPECT_TRUE(PumpUntil([] { return CXEdit::LiveCount() == 0; }));
+        EXPECT_TRUE(WAIT_FOR(CXEdit::LiveCount() == 0));
         SetFocus(listHwnd());
     }
 }
@@ -176,7 +176,7 @@ TEST_F(Clicks, ASecondEditCommitsTheFirst)
     EXPECT_EQ(list.GetItemText(2, 1), L"first");
     EXPECT_EQ(parent.messages, (std::vector<SentMessage>{{WM_XLISTCTRL_EDIT_END, 2, 1}}));
     EXPECT_EQ(WindowText(edit()), L"My format");
-    EXPECT_TRUE(PumpUntil([] { return CXEdit::LiveCount() == 1; }));
+    EXPECT_TRUE(WAIT_FOR(CXEdit::LiveCount() == 1));
 }
 
 TEST_F(Clicks, AnEditBoxOpenWhenTheListGoesIsFreed)

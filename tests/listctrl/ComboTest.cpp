@@ -24,11 +24,11 @@ public:
     CXCombo* Open(int row)
     {
         Click(listHwnd(), CellPoint(row, 3));
-        EXPECT_TRUE(PumpUntil([] { return FindCombo() != nullptr; }));
+        EXPECT_TRUE(WAIT_FOR(FindCombo() != nullptr));
         return list.GetCombo();
     }
     // Until the list has ended the drop-down (its 50 ms timer).
-    bool Ended() { return PumpUntil([this] { return !list.GetCombo() && !FindCombo(); }); }
+    ::testing::AssertionResult Ended() { return WAIT_FOR(!list.GetCombo() && !FindCombo()); }
     static std::vector<std::wstring> Choices(const CXCombo& combo)
     {
         std::vector<std::wstring> result;
@@ -116,7 +116,7 @@ TEST_F(Combos, EndingTheChoice)
         EXPECT_EQ(list.GetItemText(1, 3), c.cell);
         const std::vector<SentMessage> reported(c.reported ? 1 : 0, SentMessage{WM_XLISTCTRL_COMBO_SELECTION, 1, 3});
         EXPECT_EQ(parent.messages, reported);
-        EXPECT_TRUE(PumpUntil([] { return CXCombo::LiveCount() == 0; }));
+        EXPECT_TRUE(WAIT_FOR(CXCombo::LiveCount() == 0));
     }
 }
 
@@ -128,7 +128,7 @@ TEST_F(Combos, AChoiceTakenWithTheMouse)
     RECT face;
     GetClientRect(combo->hwnd(), &face);
     Click(combo->hwnd(), POINT{face.right - 5, face.bottom / 2});
-    ASSERT_TRUE(PumpUntil([&] { return combo->IsDropped(); }));
+    ASSERT_TRUE(WAIT_FOR(combo->IsDropped()));
     DropListCore* lines = combo->GetDropWnd()->List();
     ASSERT_TRUE(lines);
     RECT line{};
@@ -250,8 +250,8 @@ TEST_F(Combos, ANewDropDownEndsTheOneStillOpen)
         EXPECT_NE(list.GetCombo(), first);
         EXPECT_EQ(list.GetItemText(1, 3), c.firstCell);
         EXPECT_EQ(parent.messages.size(), c.reports);
-        EXPECT_TRUE(PumpUntil([] { return CXCombo::LiveCount() == 1; }));
-        PumpFor(100); // no timer of the first one may end the second
+        EXPECT_TRUE(WAIT_FOR(CXCombo::LiveCount() == 1));
+        PumpPastTimers(testsupport::kControlTimerMs); // no timer of the first one may end the second
         EXPECT_TRUE(list.GetCombo());
         list.Send(WM_XCOMBOLIST_VK_ESCAPE);
         EXPECT_TRUE(Ended());
@@ -265,7 +265,7 @@ TEST_F(Combos, NarrowColumnsAndRowsWithoutTheFlagOpenNothing)
     list.Send(WM_XCOMBOLIST_VK_ESCAPE);
     EXPECT_TRUE(Ended());
     Click(listHwnd(), CellPoint(0, 3));
-    PumpFor(100);
+    PumpPastTimers(testsupport::kControlTimerMs);
     EXPECT_FALSE(FindCombo());
 
     list.Send(LVM_SETCOLUMNWIDTH, 3, 4);
@@ -277,7 +277,7 @@ TEST_F(Combos, ADropDownOpenWhenTheListGoesIsFreed)
 {
     ASSERT_TRUE(Open(1));
     DestroyWindow(parent.hwnd());
-    PumpFor(100);
+    PumpPastTimers(testsupport::kControlTimerMs);
     EXPECT_EQ(CXCombo::LiveCount(), 0);
     EXPECT_FALSE(FindCombo());
 }

@@ -30,23 +30,6 @@ std::pair<int, int> InkSpan(HWND w, int left, int right, int top, int bottom, CO
     return {first, last};
 }
 
-void SendDoubleClick(HWND w, POINT client)
-{
-    ClientToScreen(w, &client);
-    const int cx = GetSystemMetrics(SM_CXSCREEN) - 1;
-    const int cy = GetSystemMetrics(SM_CYSCREEN) - 1;
-    const DWORD flags[] = {MOUSEEVENTF_MOVE, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP, MOUSEEVENTF_LEFTDOWN,
-                           MOUSEEVENTF_LEFTUP};
-    INPUT input[5]{};
-    for (int i = 0; i < 5; ++i) {
-        input[i].type = INPUT_MOUSE;
-        input[i].mi.dx = client.x * 65535 / cx;
-        input[i].mi.dy = client.y * 65535 / cy;
-        input[i].mi.dwFlags = flags[i] | MOUSEEVENTF_ABSOLUTE;
-    }
-    SendInput(5, input, sizeof(INPUT));
-}
-
 } // namespace
 
 class Header : public ListFixture {
@@ -124,8 +107,8 @@ TEST_F(Header, WithoutColumnsOnlyTheFaceIsPainted)
 TEST_F(Header, ADoubleClickActsAsTwoPresses)
 {
     const RECT rc = ItemRect(header(), 1);
-    SendDoubleClick(header(), POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
-    EXPECT_TRUE(PumpUntil([this] { return parent.columnClicks >= 2; }));
-    PumpFor(50);
+    DoubleClick(header(), POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+    EXPECT_TRUE(WAIT_FOR(parent.columnClicks >= 2));
+    PumpUntilIdle(); // a third click would have come by now
     EXPECT_EQ(parent.columnClicks, 2);
 }

@@ -3,9 +3,11 @@
 #include "ListFixture.h"
 
 #include "listctrl/ListMessages.h"
-#include "tests/support/KeyInput_win.h"
+#include "tests/support/Input_win.h"
 
 #include <commctrl.h>
+
+using testsupport::TypeKey;
 
 namespace {
 
@@ -47,10 +49,10 @@ protected:
         return states;
     }
 
-    bool Space(const std::vector<int>& expected)
+    ::testing::AssertionResult Space(const std::vector<int>& expected)
     {
         TypeKey(VK_SPACE);
-        return PumpUntil([&] { return States() == expected; });
+        return WAIT_FOR(States() == expected);
     }
 };
 
@@ -77,7 +79,7 @@ TEST_F(MultiSelectKeys, ShiftArrowsExtendTheSelectionThatSpaceThenTicks)
     Select({1}, 1);
     TypeKey(VK_DOWN, {VK_SHIFT});
     TypeKey(VK_DOWN, {VK_SHIFT});
-    ASSERT_TRUE(PumpUntil([&] { return list.Send(LVM_GETSELECTEDCOUNT) == 3; }));
+    ASSERT_TRUE(WAIT_FOR(list.Send(LVM_GETSELECTEDCOUNT) == 3));
     ASSERT_TRUE(Space({0, 1, 1, 1, 0}));
 }
 

@@ -7,7 +7,6 @@
 
 #include <commctrl.h>
 
-#include <cstdlib>
 
 namespace {
 constexpr wchar_t kParentClass[] = L"BrellinListTestParent";
@@ -114,47 +113,14 @@ POINT ListFixture::CellPoint(int row, int column, int dx) const
     return POINT{x, (rc.top + rc.bottom) / 2};
 }
 
-namespace {
-POINT lastPoint{-100, -100};
-DWORD lastTime = 0;
-} // namespace
-
 void ListFixture::Click(HWND w, POINT client, bool right)
 {
-    POINT screen = client;
-    ClientToScreen(w, &screen);
-    // A second press at the same place soon after is a double click: wait it out.
-    const DWORD since = GetTickCount() - lastTime;
-    if (std::abs(screen.x - lastPoint.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
-        std::abs(screen.y - lastPoint.y) <= GetSystemMetrics(SM_CYDOUBLECLK) && since <= GetDoubleClickTime())
-        PumpFor(GetDoubleClickTime() - since + 50);
-    const int cx = GetSystemMetrics(SM_CXSCREEN) - 1;
-    const int cy = GetSystemMetrics(SM_CYSCREEN) - 1;
-    INPUT input[3]{};
-    for (INPUT& in : input) {
-        in.type = INPUT_MOUSE;
-        in.mi.dx = screen.x * 65535 / cx;
-        in.mi.dy = screen.y * 65535 / cy;
-    }
-    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input[1].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN) | MOUSEEVENTF_ABSOLUTE;
-    input[2].mi.dwFlags = (right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP) | MOUSEEVENTF_ABSOLUTE;
-    SendInput(3, input, sizeof(INPUT));
-    lastPoint = screen;
-    lastTime = GetTickCount();
-    PumpFor(30);
+    testsupport::Click(testsupport::ScreenPoint(w, client), right);
 }
 
 void ListFixture::DoubleClick(HWND w, POINT client)
 {
-    Click(w, client);
-    INPUT input[2]{};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-    lastTime = GetTickCount();
-    PumpFor(30);
+    testsupport::DoubleClick(testsupport::ScreenPoint(w, client));
 }
 
 void ListFixture::Key(HWND target, UINT vk)
@@ -190,36 +156,6 @@ HWND ListFixture::FindCombo()
     HWND found = nullptr;
     EnumThreadWindows(GetCurrentThreadId(), FindComboUnder, reinterpret_cast<LPARAM>(&found));
     return found;
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD guardMs)
-{
-    const DWORD start = GetTickCount();
-    for (;;) {
-        PumpPending();
-        if (done())
-            return true;
-        if (GetTickCount() - start > guardMs)
-            return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
-void PumpPending()
-{
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (win::PreTranslateThroughParents(msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = GetTickCount();
-    PumpUntil([&] { return GetTickCount() - start >= ms; }, ms + 1000);
 }
 
 COLORREF PixelAt(HWND w, POINT client)

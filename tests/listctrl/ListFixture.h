@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "listctrl/XListCtrl.h"
+#include "tests/support/Input_win.h"
+#include "tests/support/Wait_win.h"
 
 #include <functional>
 #include <string>
@@ -41,7 +43,7 @@ public:
 
     // The cell's interior point, in client coordinates.
     POINT CellPoint(int row, int column, int dx = -1) const;
-    // A real click (SendInput) at a client point of window w.
+    // A real click (SendInput) at a client point of window w, with all it causes handled.
     void Click(HWND w, POINT client, bool right = false);
     // Two real presses at one point, the second as a double click.
     void DoubleClick(HWND w, POINT client);
@@ -57,11 +59,8 @@ public:
     std::vector<std::wstring> typeNames{L"Video", L"Audio", L"Playlist", L"Flash", L"DirectShow"};
 };
 
-// Runs the message loop until done() holds; false when it never did (a hang
-// guard, not a timing check).
-bool PumpUntil(const std::function<bool()>& done, DWORD guardMs = 5000);
-// Runs the message loop until no message is waiting.
-void PumpPending();
-// Lets timers of 50 ms fire and their work finish.
-void PumpFor(DWORD ms);
+using testsupport::PumpPastTimers;
+using testsupport::PumpPending;
+using testsupport::PumpUntilIdle;
+using testsupport::WaitFor;
 COLORREF PixelAt(HWND w, POINT client);

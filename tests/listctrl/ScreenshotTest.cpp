@@ -51,7 +51,7 @@ TEST_F(Screenshot, FilledListWithEditors)
         list.SetComboBox(row, 3, TRUE, &typeNames, 5, i + 1, FALSE);
     }
     list.SetCurSel(2, TRUE);
-    PumpFor(100);
+    PumpUntilIdle();
 
     RECT area{};
     GetWindowRect(parent.hwnd(), &area);
@@ -60,16 +60,18 @@ TEST_F(Screenshot, FilledListWithEditors)
     SaveScreen(area, base + "list-selected.bmp");
 
     Click(listHwnd(), CellPoint(5, 2));
-    PumpFor(100);
+    ASSERT_TRUE(WAIT_FOR(edit() != nullptr));
+    PumpUntilIdle();
     SaveScreen(area, base + "list-edit.bmp");
     Key(edit(), VK_RETURN);
 
     Click(listHwnd(), CellPoint(6, 3));
-    ASSERT_TRUE(PumpUntil([] { return FindCombo() != nullptr; }));
-    PumpFor(100);
+    ASSERT_TRUE(WAIT_FOR(FindCombo() != nullptr));
+    PumpPastTimers(testsupport::kControlTimerMs); // the box's drawing lock ends
     RECT face{};
     GetClientRect(FindCombo(), &face);
     Click(FindCombo(), POINT{face.right - 5, face.bottom / 2});
-    PumpFor(200);
+    ASSERT_TRUE(WAIT_FOR(list.GetCombo() && list.GetCombo()->IsDropped()));
+    PumpUntilIdle();
     SaveScreen(area, base + "list-dropdown.bmp");
 }

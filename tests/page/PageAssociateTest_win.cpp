@@ -154,7 +154,7 @@ TEST_F(PageAssociate, RowsTypedInTheListAreAssociated)
         ASSERT_NE(list.GetEdit(), nullptr);
         SetWindowTextW(list.GetEdit()->hwnd(), L"brtv123"); // seven characters: passed over
         PostKey(list.GetEdit()->hwnd(), VK_RETURN);
-        ASSERT_TRUE(PumpUntil([&] { return list.GetItemText(53, 1) == L"brtv123"; }));
+        ASSERT_TRUE(WaitFor([&] { return list.GetItemText(53, 1) == L"brtv123"; }, "the typed extension"));
 
         list.StartEdit(52, 1);
         ASSERT_NE(list.GetEdit(), nullptr);

@@ -106,7 +106,7 @@ TEST_F(PageBadInput, AThousandAddedRowsAreAssociatedOrPassedOver)
         ASSERT_NE(list.GetEdit(), nullptr);
         SetWindowTextW(list.GetEdit()->hwnd(), L"br\x1Ft");
         PostKey(list.GetEdit()->hwnd(), VK_RETURN);
-        ASSERT_TRUE(PumpUntil([&] { return list.GetItemText(52 + kAdded - 2, 1) == L"br\x1Ft"; }));
+        ASSERT_TRUE(WaitFor([&] { return list.GetItemText(52 + kAdded - 2, 1) == L"br\x1Ft"; }, "the typed extension"));
 
         for (int r = 52; r < 52 + kAdded; ++r)
             list.SetCheckbox(r, 0, 1);

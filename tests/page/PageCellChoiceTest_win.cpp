@@ -13,31 +13,9 @@ namespace {
 
 using PageCellChoice = PageFixture;
 
-void MouseAt(POINT screen, DWORD buttons)
-{
-    INPUT input[3]{};
-    for (INPUT& in : input) {
-        in.type = INPUT_MOUSE;
-        in.mi.dx = MulDiv(screen.x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = MulDiv(screen.y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
-    }
-    input[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
-    input[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-    input[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-    SendInput(buttons ? 3 : 1, input, sizeof(INPUT));
-}
-void MoveTo(POINT screen) { MouseAt(screen, 0); }
-void ClickAt(POINT screen) { MouseAt(screen, 1); }
-
-POINT CenterOnScreen(HWND w)
-{
-    RECT rc{};
-    GetClientRect(w, &rc);
-    POINT p{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    ClientToScreen(w, &p);
-    return p;
-}
+using testsupport::CenterOf;
+using testsupport::SendClick;
+using testsupport::SendMouseMove;
 
 // Dispatches like the page's loop but leaves every timer waiting: what the
 // page does within the first milliseconds, on a machine of any speed.
@@ -57,20 +35,24 @@ bool PeekBeforeTimers(MSG& msg)
            PeekMessageW(&msg, nullptr, kSystemTimer + 1, 0xFFFFFFFF, PM_REMOVE);
 }
 
-// Until done() holds (false after a hang guard), then whatever else is queued.
-bool PumpBeforeTimers(const std::function<bool()>& done)
+// Until done() holds (a failure naming what after a hang guard), then
+// whatever else is queued.
+::testing::AssertionResult PumpBeforeTimers(const std::function<bool()>& done, const char* what)
 {
-    const ULONGLONG end = GetTickCount64() + 10000;
+    const ULONGLONG end = GetTickCount64() + testsupport::kWaitGuardMs;
     MSG msg;
     while (!done() && GetTickCount64() < end) {
         if (PeekBeforeTimers(msg))
             DispatchBeforeTimers(msg);
         else
-            Sleep(1);
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT & ~QS_TIMER);
     }
     while (PeekBeforeTimers(msg))
         DispatchBeforeTimers(msg);
-    return done();
+    if (done())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << testsupport::kWaitGuardMs / 1000 << " s for " << what
+                                         << " (timers held back); it never happened";
 }
 
 // Opens the Type cell of row with a click.
@@ -81,12 +63,13 @@ CXCombo* OpenTypeChoice(CMAssosPage& page, int row)
     UpdateWindow(list.hwnd());
     RECT cell{};
     list.GetSubItemRect(row, 3, LVIR_BOUNDS, cell);
-    POINT p{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-    ClientToScreen(list.hwnd(), &p);
-    ClickAt(p);
-    if (!PumpUntil([&] { return list.GetCombo() && IsWindowVisible(list.GetCombo()->hwnd()); }))
+    SendClick(testsupport::ScreenPoint(list.hwnd(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2}));
+    const auto shown = WaitFor([&] { return list.GetCombo() && IsWindowVisible(list.GetCombo()->hwnd()); },
+                               "the type box to show");
+    EXPECT_TRUE(shown);
+    if (!shown)
         return nullptr;
-    PumpUntil([] { return false; }, 150); // the box's drawing lock ends
+    PumpPastTimers(testsupport::kControlTimerMs); // the box's drawing lock ends
     return list.GetCombo();
 }
 
@@ -94,18 +77,19 @@ CXCombo* OpenTypeChoice(CMAssosPage& page, int row)
 // reported the choice, before any timer could act on it.
 bool ChooseWithTheMouse(CXCombo& combo, int line)
 {
-    ClickAt(CenterOnScreen(combo.hwnd()));
-    if (!PumpBeforeTimers([&] { return combo.IsDropped() && combo.GetDropWnd(); }))
+    SendClick(CenterOf(combo.hwnd()));
+    if (!PumpBeforeTimers([&] { return combo.IsDropped() && combo.GetDropWnd(); }, "the type box to drop down"))
         return false;
     HWND lines = combo.GetDropWnd()->List()->hwnd();
     const int height = static_cast<int>(SendMessageW(lines, LB_GETITEMHEIGHT, 0, 0));
     POINT p{10, line * height + height / 2};
     ClientToScreen(lines, &p);
-    MoveTo(p);
-    PumpBeforeTimers([] { return true; });
-    ClickAt(p);
+    SendMouseMove(p);
+    (void)PumpBeforeTimers([] { return true; }, "nothing");
+    SendClick(p);
     const std::wstring chosen = combo.GetLBText(line);
-    return PumpBeforeTimers([&] { return !combo.IsDropped() && combo.GetShownText() == chosen; });
+    return bool(PumpBeforeTimers([&] { return !combo.IsDropped() && combo.GetShownText() == chosen; },
+                                 "the box to close with the chosen line"));
 }
 
 TEST_F(PageCellChoice, DeleteRightAfterATypeChoiceLeavesTheNextRowItsOwnType)
@@ -119,9 +103,9 @@ TEST_F(PageCellChoice, DeleteRightAfterATypeChoiceLeavesTheNextRowItsOwnType)
         ASSERT_NE(combo, nullptr);
         ASSERT_EQ(list.GetCurSel(), 52);
         ASSERT_TRUE(ChooseWithTheMouse(*combo, 2)); // playlist
-        ClickAt(CenterOnScreen(GetDlgItem(page->hwnd(), kIdDelete)));
-        ASSERT_TRUE(PumpBeforeTimers([&] { return list.GetItemCount() == 53; }));
-        PumpUntil([] { return false; }, 300); // every timer has fired
+        SendClick(CenterOf(GetDlgItem(page->hwnd(), kIdDelete)));
+        ASSERT_TRUE(PumpBeforeTimers([&] { return list.GetItemCount() == 53; }, "the row to go"));
+        PumpPastTimers(testsupport::kControlTimerMs); // every timer of the box has fired
         EXPECT_EQ(list.GetItemText(52, 1), L"brtv2");
         EXPECT_EQ(list.GetItemText(52, 3), page->m_typeNames[0]);
         EXPECT_EQ(list.GetCombo(), nullptr);
@@ -141,10 +125,10 @@ TEST_F(PageCellChoice, AssociateRightAfterATypeChoiceRegistersTheChosenType)
         CXCombo* combo = OpenTypeChoice(*page, 52);
         ASSERT_NE(combo, nullptr);
         ASSERT_TRUE(ChooseWithTheMouse(*combo, 2)); // playlist
-        ClickAt(CenterOnScreen(GetDlgItem(page->hwnd(), kIdAssociate)));
+        SendClick(CenterOf(GetDlgItem(page->hwnd(), kIdAssociate)));
         const std::wstring command = L"mplayer.brtv1\\shell\\open\\command";
-        ASSERT_TRUE(PumpBeforeTimers([&] { return KeyExists(HKEY_CLASSES_ROOT, command); }));
-        PumpUntil([] { return false; }, 300);
+        ASSERT_TRUE(PumpBeforeTimers([&] { return KeyExists(HKEY_CLASSES_ROOT, command); }, "the association"));
+        PumpPastTimers(testsupport::kControlTimerMs);
         EXPECT_NE(ReadText(HKEY_CLASSES_ROOT, command).value_or(L"").find(L"-playlist"), std::wstring::npos);
         EXPECT_EQ(list.GetItemText(52, 3), page->m_typeNames[2]);
         page->EndDialog(IDCANCEL);
@@ -167,7 +151,7 @@ TEST_F(PageCellChoice, EnterInTheClosedTypeBoxTakesTheChoice)
         PumpPending();
         EXPECT_EQ(combo->GetShownText(), page->m_typeNames[1]);
         PostKey(combo->hwnd(), VK_RETURN);
-        EXPECT_TRUE(PumpUntil([&] { return list.GetCombo() == nullptr; }, 2000));
+        EXPECT_TRUE(WaitFor([&] { return list.GetCombo() == nullptr; }, "the type box to close"));
         EXPECT_EQ(list.GetItemText(52, 3), page->m_typeNames[1]);
         // Enter elsewhere is still nobody's: it neither associates nor closes.
         SetFocus(list.hwnd());

@@ -161,12 +161,12 @@ TEST_F(PageCommands, EveryListCommandAndAssociatePaintTheListOnce)
         for (int id : {kIdAll, kIdNone, kIdVideo, kIdAdd, kIdAll, kIdNone}) {
             counter.paints = 0;
             Press(*page, id);
-            PumpUntil([] { return false; }, 300); // every paint the command caused
+            PumpPastTimers(testsupport::kControlTimerMs); // every paint the command caused, also from timers
             EXPECT_EQ(counter.paints, 1) << "command " << id;
         }
         counter.paints = 0;
         page->WriteAssociations();
-        PumpUntil([] { return false; }, 300);
+        PumpPastTimers(testsupport::kControlTimerMs);
         EXPECT_LE(counter.paints, 1);
         page->EndDialog(IDCANCEL);
     });
@@ -216,14 +216,14 @@ TEST_F(PageCommands, EnterAndEscapeInACellEditorStayWithTheEditor)
         HWND edit = list.GetEdit()->hwnd();
         SetWindowTextW(edit, L"brtx");
         PostKey(edit, VK_RETURN);
-        EXPECT_TRUE(PumpUntil([&] { return list.GetItemText(52, 1) == L"brtx"; }));
+        EXPECT_TRUE(WaitFor([&] { return list.GetItemText(52, 1) == L"brtx"; }, "the edit to be written"));
 
         list.StartEdit(52, 2);
         ASSERT_NE(list.GetEdit(), nullptr);
         edit = list.GetEdit()->hwnd();
         SetWindowTextW(edit, L"thrown away");
         PostKey(edit, VK_ESCAPE);
-        EXPECT_TRUE(PumpUntil([&] { return !IsWindow(edit); }));
+        EXPECT_TRUE(WaitFor([&] { return !IsWindow(edit); }, "the edit box to go"));
         EXPECT_EQ(list.GetItemText(52, 2), L"one");
         // Left to the page's own loop: an Escape that reached the page would
         // have ended it before this.

@@ -1,6 +1,8 @@
 #pragma once
 // The real page on real windows, in a distribution folder of the test's own and
-// against Wine's registry. Usage:
+// against a scratch registry (ScratchRegistry, HKEY_CLASSES_ROOT the machine's
+// classes as on Wine), or against Wine's real registry for tests whose other
+// processes read it. Usage:
 //   PageFixture: dist.AddPlayer(); dist.WriteSettings("assos_video=xyz=test\n");
 //   auto page = MakePage();
 //   const INT_PTR result = RunPage(*page, [&] {
@@ -22,72 +24,25 @@
 #include <vector>
 
 #include "page/CMAssosPage.h"
+#include "tests/support/Distribution_win.h"
+#include "tests/support/Input_win.h"
+#include "tests/support/Registry_win.h"
+#include "tests/support/Wait_win.h"
 
 namespace pagetest {
 
-// A folder under the temp directory, laid out like a distribution; removed
-// with everything in it.
-class ScratchDistribution {
-public:
-    ScratchDistribution();
-    ~ScratchDistribution();
-    ScratchDistribution(const ScratchDistribution&) = delete;
-    ScratchDistribution& operator=(const ScratchDistribution&) = delete;
-
-    const std::wstring& dir() const { return m_dir; } // with a trailing backslash
-    // A file at dir + relative (folders made as needed).
-    void AddFile(const std::wstring& relative, const std::string& content = "stand-in");
-    // The stand-in player of tests/tools as dir + "mplayer.exe".
-    void AddPlayer();
-    void WriteSettings(const std::string& pzIni) { AddFile(L"pz.ini", pzIni); }
-    // What the stand-in player wrote: one command line per start.
-    std::wstring LastPlayerCommandLine() const;
-
-private:
-    std::wstring m_dir;
-};
-
-// Wine's registry as a test leaves it: the extension keys, program keys and
-// Explorer entries of the given extensions, and the player's keys as a
-// registered application (machine-wide and per-user), are saved on
-// construction and put back on destruction, so that associating in a test
-// leaves no trace; per-user class keys (HKCU\Software\Classes) that were not
-// there go again.
-class AssociationKeysGuard {
-public:
-    explicit AssociationKeysGuard(std::vector<std::wstring> extensions);
-    ~AssociationKeysGuard();
-    AssociationKeysGuard(const AssociationKeysGuard&) = delete;
-    AssociationKeysGuard& operator=(const AssociationKeysGuard&) = delete;
-
-private:
-    struct Saved {
-        std::wstring extension;
-        bool keyExisted = false;
-        std::optional<std::wstring> defaultValue;
-        std::optional<std::wstring> backup;
-        bool explorerKeyExisted = false;
-        bool userKeyExisted = false;
-    };
-    std::vector<Saved> m_saved;
-    // The registered application's keys, machine-wide and per-user.
-    struct ApplicationKeys {
-        HKEY software;
-        HKEY classes;
-        std::wstring classesPrefix;
-        bool playerKeyExisted = false;
-        bool registeredAppExisted = false;
-        bool applicationKeyExisted = false;
-    };
-    ApplicationKeys m_applicationKeys[2] = {{HKEY_LOCAL_MACHINE, HKEY_CLASSES_ROOT, L""},
-                                            {HKEY_CURRENT_USER, HKEY_CURRENT_USER, L"Software\\Classes\\"}};
-};
-
-// Registry reads and writes of REG_SZ texts; nullopt when absent.
-std::optional<std::wstring> ReadText(HKEY root, const std::wstring& key, const std::wstring& name = L"");
-void WriteText(HKEY root, const std::wstring& key, const std::wstring& name, const std::wstring& text);
-bool KeyExists(HKEY root, const std::wstring& key);
-bool ValueExists(HKEY root, const std::wstring& key, const std::wstring& name);
+using testsupport::AssociationKeysGuard;
+using testsupport::KeyExists;
+using testsupport::ReadText;
+using testsupport::ScratchDistribution;
+using testsupport::ScratchRegistry;
+using testsupport::ValueExists;
+using testsupport::WriteText;
+using testsupport::PostKey;
+using testsupport::PumpPastTimers;
+using testsupport::PumpPending;
+using testsupport::PumpUntilIdle;
+using testsupport::WaitFor;
 // The Explorer key of an extension under HKCU: brellin::ExplorerKeyOf (assoc/Registration.h).
 using brellin::ExplorerKeyOf;
 
@@ -99,8 +54,13 @@ struct SeenMessageBox {
     std::wstring caption;
 };
 
+// Where a page test's registry is: the scratch registry of this process, or
+// Wine's real one (the test's keys saved and put back by AssociationKeysGuard).
+enum class PageRegistry { Scratch, Wine };
+
 class PageFixture : public ::testing::Test {
 protected:
+    explicit PageFixture(PageRegistry registry = PageRegistry::Scratch) : m_registry(registry) {}
     void SetUp() override;
     void TearDown() override;
 
@@ -111,8 +71,12 @@ protected:
     INT_PTR RunPage(brellin::CMAssosPage& page, const std::function<void()>& script);
 
     ScratchDistribution dist;
-    std::unique_ptr<AssociationKeysGuard> keys;
+    std::unique_ptr<ScratchRegistry> scratch; // with PageRegistry::Scratch
+    std::unique_ptr<AssociationKeysGuard> keys; // with PageRegistry::Wine
     std::vector<SeenMessageBox> boxes;
+
+private:
+    PageRegistry m_registry;
 };
 
 // The built-in extensions and those the tests add through pz.ini.
@@ -127,14 +91,8 @@ struct ShellResult {
 
 ShellResult OpenThroughTheShell(const ScratchDistribution& dist, const std::wstring& extension);
 
-// Dispatches what is queued the way the page's own loop does.
-void PumpPending();
-// Pumps like PumpPending until done() or timeoutMs passed; returns done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 10000);
-// A key press as the keyboard would queue it for the window.
-void PostKey(HWND target, UINT vk);
-// A real left click (SendInput) at a client point of the window, with the
-// input it causes dispatched.
+// A real left click (SendInput) at a client point of the window, with all it
+// causes handled.
 void ClickAt(HWND window, POINT client);
 // Client points of the list's cell (row scrolled into view) and of a page control.
 POINT CellCenter(brellin::CMAssosPage& page, int row, int column);

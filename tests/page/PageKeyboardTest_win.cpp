@@ -3,10 +3,11 @@
 #include "PageFixture_win.h"
 
 #include "listctrl/XEdit.h"
-#include "tests/support/KeyInput_win.h"
 
 using namespace brellin;
 using namespace pagetest;
+using testsupport::TypeKey;
+using testsupport::TypeText;
 
 namespace {
 
@@ -22,10 +23,10 @@ protected:
         ASSERT_EQ(GetFocus(), page.m_list.hwnd());
     }
     // Types vk and waits until the input has been handled.
-    static bool Type(UINT vk, const std::function<bool()>& done)
+    static ::testing::AssertionResult Type(UINT vk, const std::function<bool()>& done)
     {
         TypeKey(vk);
-        return PumpUntil(done, 5000);
+        return WaitFor(done, "the effect of key " + std::to_string(vk));
     }
     static bool RowFullyVisible(CMAssosPage& page, int row)
     {
@@ -94,7 +95,7 @@ TEST_F(PageKeyboard, F2EditsTheExtensionOfAUserRowOnly)
         FocusRow(*page, 5);
         const std::wstring builtin = list.GetItemText(5, 1);
         TypeKey(VK_F2);
-        PumpUntil([] { return false; }, 200);
+        PumpPastTimers(testsupport::kControlTimerMs);
         EXPECT_EQ(list.GetEdit(), nullptr);
         TypeText(L"x");
         PumpPending();

@@ -115,11 +115,13 @@ TEST_F(PageShell, HoverTextTellsWhatExplorerOpensTheFormatWith)
         PumpPending();
         SetCursorPos(pt.x, pt.y);
         HWND tip = nullptr;
-        const bool shown = PumpUntil([&] {
-            tip = nullptr;
-            EnumThreadWindows(GetCurrentThreadId(), FindVisibleTip, reinterpret_cast<LPARAM>(&tip));
-            return tip != nullptr;
-        }, 5000);
+        const bool shown = WaitFor(
+            [&] {
+                tip = nullptr;
+                EnumThreadWindows(GetCurrentThreadId(), FindVisibleTip, reinterpret_cast<LPARAM>(&tip));
+                return tip != nullptr;
+            },
+            "the hover tip to show");
         EXPECT_TRUE(shown);
         if (tip) {
             wchar_t text[512] = {};
