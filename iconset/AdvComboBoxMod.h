@@ -8,7 +8,7 @@
 // This class's Attach also takes the entries from a string resource of the
 // control's id (the tool has none) and copies the dialog's font at once;
 // attached by DDX_Control, the combo copies the font at its first paint.
-#include "iconset/ComboCore.h"
+#include "combo/ComboCore.h"
 #include "win/Dialog.h"
 
 constexpr int kIconSetComboId = 1151;

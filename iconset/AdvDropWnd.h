@@ -1,6 +1,6 @@
 #pragma once
 // The icon-set combo's drop-down: its pop-up, list and scroll bar.
-#include "iconset/DropCore.h"
+#include "combo/DropCore.h"
 
 class CAdvComboBoxMod;
 

@@ -12,7 +12,7 @@
 // Focus moving into the combo's own drop-down (its list box takes the focus
 // under the mouse) is not a loss of focus: OnKillFocus is not called then.
 // Items, lookups and CB_* messages: see ComboCore.
-#include "iconset/ComboCore.h"
+#include "combo/ComboCore.h"
 
 // One choice. Nothing here changes the flag or the values: every item can be chosen.
 struct AdvComboItem : ComboItem {

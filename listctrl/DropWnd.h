@@ -2,7 +2,7 @@
 // The in-cell combo's drop-down: its pop-up, list and scroll bar. Unlike the
 // icon-set drop-down it has a dark frame, keeps its resizing within 100 pixels
 // beyond its first size, and passes a press on itself on to the combo.
-#include "iconset/DropCore.h"
+#include "combo/DropCore.h"
 
 class CAdvComboBox;
 

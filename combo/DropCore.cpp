@@ -1,6 +1,6 @@
-#include "iconset/DropCore.h"
+#include "combo/DropCore.h"
 
-#include "iconset/ThemeLibrary.h"
+#include "combo/ThemeLibrary.h"
 #include "win/Handles.h"
 
 #include <windowsx.h>

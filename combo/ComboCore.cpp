@@ -1,7 +1,7 @@
-#include "iconset/ComboCore.h"
+#include "combo/ComboCore.h"
 
-#include "iconset/DropCore.h"
-#include "iconset/ThemeLibrary.h"
+#include "combo/DropCore.h"
+#include "combo/ThemeLibrary.h"
 #include "win/Handles.h"
 
 #include <windowsx.h>

@@ -4,7 +4,7 @@
 // in the bottom-right corner. The three windows hand the mouse capture to one
 // another so that the pop-up follows the mouse everywhere while it is open.
 // A family adds its placement and resizing rules through the virtual hooks.
-#include "iconset/ComboCore.h"
+#include "combo/ComboCore.h"
 
 class DropListCore;
 class DropScrollBarCore;
