@@ -2,6 +2,7 @@
 
 #include "combo/DropCore.h"
 #include "combo/ThemeLibrary.h"
+#include "win/Dpi.h"
 #include "win/Handles.h"
 
 #include <windowsx.h>
@@ -413,10 +414,11 @@ void ComboCore::OnPaint()
     if (m_family.selectionWinsOverText && m_curSel >= 0 && m_curSel < GetCount())
         m_text = m_items[m_curSel]->text;
 
+    const UINT dpi = win::DpiOf(hwnd());
     RECT client{};
     GetClientRect(hwnd(), &client);
     m_rcButton = client;
-    m_rcButton.left = client.right - GetSystemMetrics(SM_CXHSCROLL);
+    m_rcButton.left = client.right - win::SystemMetric(SM_CXHSCROLL, dpi);
     const int buttonLeft = m_rcButton.left;
     FillSysColor(dc, client, COLOR_WINDOW);
 
@@ -452,7 +454,7 @@ void ComboCore::OnPaint()
         DrawFrameControl(dc, &m_rcButton, DFC_SCROLL, classicState);
     }
 
-    const RECT text = TextRect(client, buttonLeft);
+    const RECT text = TextRect(client, buttonLeft, dpi);
     const bool highlighted = m_bHasFocus && !m_bDropped;
     SetBkMode(dc, TRANSPARENT);
     win::SelectObjectScope useFont(dc, GetFont());
@@ -462,10 +464,11 @@ void ComboCore::OnPaint()
     DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &draw, DT_SINGLELINE | DT_VCENTER);
 }
 
-RECT ComboCore::TextRect(const RECT& client, int buttonLeft) const
+RECT ComboCore::TextRect(const RECT& client, int buttonLeft, UINT dpi) const
 {
     const RECT& inset = m_family.textInset;
-    return {client.left + inset.left, client.top + inset.top, buttonLeft - inset.right, client.bottom - inset.bottom};
+    return {client.left + win::Scale(inset.left, dpi), client.top + win::Scale(inset.top, dpi),
+            buttonLeft - win::Scale(inset.right, dpi), client.bottom - win::Scale(inset.bottom, dpi)};
 }
 
 void ComboCore::OnMouseMove(POINT pt)

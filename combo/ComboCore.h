@@ -104,6 +104,8 @@ public:
     // The drop-down's screen rectangle when it last closed; whether one has closed.
     const RECT& GetLastDropRect() const { return m_rcDropWnd; }
     bool HasClosedDropDown() const { return m_bClosed; }
+    // The drop-down button as last painted (client co-ordinates).
+    const RECT& GetButtonRect() const { return m_rcButton; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -144,7 +146,7 @@ protected:
 private:
     // The entry that Up/Down and the wheel move from while closed; -1: they do nothing.
     int CurrentForMove() const;
-    RECT TextRect(const RECT& client, int buttonLeft) const;
+    RECT TextRect(const RECT& client, int buttonLeft, UINT dpi) const;
     bool OnKey(UINT key);
 
     const ComboFamily& m_family;

@@ -40,7 +40,7 @@ struct ComboFamily {
     // The family's entry for a text; null: a plain ComboItem.
     std::unique_ptr<ComboItem> (*newItem)(const std::wstring& text);
     // The shown text's rectangle inside the client area: left and top from its
-    // edges, right from the button's left edge, bottom from the bottom edge.
+    // edges, right from the button's left edge, bottom from the bottom edge (96 DPI).
     RECT textInset;
     // The selected entry's text is shown over a text set without a selection.
     bool selectionWinsOverText;
@@ -52,7 +52,7 @@ struct ComboFamily {
     int dropFrameColor;
     DropWidthRule widthRule;
     // The drop-down may be resized up to its first size plus this many pixels
-    // each way; 0: no upper limit.
+    // (96 DPI) each way; 0: no upper limit.
     int resizeLimit;
     // A press inside the drop-down but outside the grip also goes to the combo.
     bool pressInsideGoesToCombo;

@@ -1,6 +1,7 @@
 #include "combo/DropCore.h"
 
 #include "combo/ThemeLibrary.h"
+#include "win/Dpi.h"
 #include "win/Handles.h"
 
 #include <windowsx.h>
@@ -119,6 +120,13 @@ bool DropWndCore::PreTranslateMessage(MSG& msg)
     return win::PreTranslateThroughParents(forwarded);
 }
 
+SIZE DropWndCore::ScrollBarSize() const
+{
+    // At the combo's scale: the pop-up belongs to the desktop.
+    const UINT dpi = win::DpiOf(m_owner.hwnd());
+    return {win::SystemMetric(SM_CXVSCROLL, dpi), win::SystemMetric(SM_CYVSCROLL, dpi)};
+}
+
 int DropWndCore::WidestText() const
 {
     win::WindowDC dc(m_list->hwnd());
@@ -137,8 +145,9 @@ int DropWndCore::OnCreate(const CREATESTRUCTW& cs)
     SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
     SetWindowPos(hwnd(), HWND_TOPMOST, cs.x, cs.y, cs.cx, cs.cy, SWP_SHOWWINDOW);
 
-    const int sbWidth = GetSystemMetrics(SM_CXVSCROLL);
-    const int sbHeight = GetSystemMetrics(SM_CYVSCROLL);
+    const SIZE bar = ScrollBarSize();
+    const int sbWidth = bar.cx;
+    const int sbHeight = bar.cy;
     RECT client{};
     GetClientRect(hwnd(), &client);
     m_rcScroll = client;
@@ -172,7 +181,7 @@ int DropWndCore::OnCreate(const CREATESTRUCTW& cs)
                  SWP_SHOWWINDOW | SWP_NOZORDER);
     GetClientRect(hwnd(), &client);
     m_rcGrip = {client.right - sbWidth, client.bottom - sbHeight, client.right, client.bottom};
-    if (const int limit = m_owner.Family().resizeLimit; limit > 0)
+    if (const int limit = win::Scale(m_owner.Family().resizeLimit, win::DpiOf(m_owner.hwnd())); limit > 0)
         m_maxSize = {horizontal.width + limit, vertical.height + limit};
 
     m_list->AddEntries(m_entries);
@@ -183,8 +192,9 @@ int DropWndCore::OnCreate(const CREATESTRUCTW& cs)
 
 void DropWndCore::Layout(int cx, int cy)
 {
-    const int sbWidth = GetSystemMetrics(SM_CXVSCROLL);
-    const int sbHeight = GetSystemMetrics(SM_CYVSCROLL);
+    const SIZE bar = ScrollBarSize();
+    const int sbWidth = bar.cx;
+    const int sbHeight = bar.cy;
     m_rcList = {0, 0, cx - sbWidth, cy};
     m_rcScroll = {cx - sbWidth, 0, cx, cy - sbHeight};
     m_rcGrip = {cx - sbWidth, cy - sbHeight, cx, cy};
@@ -216,8 +226,9 @@ void DropWndCore::OnPaint()
 
 SIZE DropWndCore::ResizedSize(POINT pt) const
 {
-    const int sbWidth = GetSystemMetrics(SM_CXVSCROLL);
-    const int sbHeight = GetSystemMetrics(SM_CYVSCROLL);
+    const SIZE bar = ScrollBarSize();
+    const int sbWidth = bar.cx;
+    const int sbHeight = bar.cy;
     const int right = pt.x + m_nRightOffset;
     const int bottom = pt.y + m_nBottomOffset;
     if (m_owner.Family().resizeLimit <= 0)

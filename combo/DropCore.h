@@ -51,6 +51,8 @@ protected:
 
 private:
     int OnCreate(const CREATESTRUCTW& cs);
+    // The scroll bar's width and its arrow's height; the grip is as large.
+    SIZE ScrollBarSize() const;
     // The window size for a resizing drag with the pointer at pt (client co-ordinates).
     SIZE ResizedSize(POINT pt) const;
     void OnResizeEnd();
