@@ -1,11 +1,29 @@
 #include "iconset/AdvComboBoxMod.h"
 
-#include "iconset/AdvDropWnd.h"
+namespace {
+constexpr ComboKeyRule kIconSetKeys[] = {
+    {VK_RETURN, ComboKeyAction::Choose}, {VK_ESCAPE, ComboKeyAction::Close}, {VK_UP, ComboKeyAction::Previous},
+    {VK_DOWN, ComboKeyAction::Next},     {VK_F4, ComboKeyAction::Toggle},
+};
+} // namespace
 
-CAdvComboBoxMod::CAdvComboBoxMod()
-{
-    RegisterWindowClass();
-}
+const ComboFamily kIconSetFamily{
+    .className = CAdvComboBoxMod::kClassName,
+    .newItem = nullptr,
+    .textInset = {4, 3, 3, 3},
+    .selectionWinsOverText = true, // over a text loaded by the data exchange
+    .keepsSelectionWhileEmpty = false,
+    .movesFromFirstWhenNone = false,
+    .dropFrameColor = -1,
+    .widthRule = DropWidthRule::ComboUnlessTextsWider,
+    .resizeLimit = 0,
+    .pressInsideGoesToCombo = false,
+    .redrawsListAfterResize = false,
+    .keys = kIconSetKeys,
+    .keyCount = std::size(kIconSetKeys),
+};
+
+CAdvComboBoxMod::CAdvComboBoxMod() : ComboCore(kIconSetFamily) {}
 
 CAdvComboBoxMod::~CAdvComboBoxMod() = default;
 
@@ -58,67 +76,9 @@ void CAdvComboBoxMod::LoadEntriesFromStrings()
     }
 }
 
-void CAdvComboBoxMod::BeforePaint()
-{
-    // The selected entry wins over a text loaded by the data exchange.
-    if (m_curSel >= 0 && m_curSel < GetCount())
-        m_text = m_items[m_curSel]->text;
-}
-
-RECT CAdvComboBoxMod::TextRect(const RECT& client, int buttonLeft) const
-{
-    return {client.left + 4, client.top + 3, buttonLeft - 1 - 2, client.bottom - 3};
-}
-
-std::unique_ptr<DropWndCore> CAdvComboBoxMod::NewDropWnd()
-{
-    return std::make_unique<CAdvDropWnd>(*this);
-}
-
-bool CAdvComboBoxMod::PreTranslateMessage(MSG& msg)
-{
-    if (msg.hwnd != hwnd())
-        return false;
-    if (msg.message == WM_SYSKEYDOWN && (msg.wParam == VK_UP || msg.wParam == VK_DOWN)) {
-        ToggleDropDown();
-        return false;
-    }
-    if (msg.message != WM_KEYDOWN)
-        return false;
-    switch (msg.wParam) {
-    case VK_RETURN:
-        if (!m_bDropped)
-            return false; // the dialog decides what Enter does
-        if (const int row = ListCurSel(); row != -1)
-            Send(WM_ACB_SELECTITEM, row);
-        return true;
-    case VK_ESCAPE:
-        if (m_bDropped) {
-            CloseDropDown();
-            Repaint();
-        }
-        return true;
-    case VK_UP:
-        SelectPrevious();
-        return true;
-    case VK_DOWN:
-        SelectNext();
-        return true;
-    case VK_F4:
-        ToggleDropDown();
-        return true;
-    }
-    return false;
-}
-
 LRESULT CAdvComboBoxMod::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_CREATE: {
-        const LRESULT result = Default();
-        EnsureFont();
-        return result;
-    }
     case WM_CHILDACTIVATE:
         EnsureFont();
         break;

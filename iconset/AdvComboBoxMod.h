@@ -8,10 +8,14 @@
 // This class's Attach also takes the entries from a string resource of the
 // control's id (the tool has none) and copies the dialog's font at once;
 // attached by DDX_Control, the combo copies the font at its first paint.
-#include "iconset/ComboCore.h"
+#include "combo/ComboCore.h"
 #include "win/Dialog.h"
 
 constexpr int kIconSetComboId = 1151;
+
+// The icon-set family: system border, the combo's width, free resizing, and
+// Enter, Escape, Up, Down and F4.
+extern const ComboFamily kIconSetFamily;
 
 class CAdvComboBoxMod : public ComboCore {
 public:
@@ -27,16 +31,11 @@ public:
     // Creation without a template.
     virtual bool Create(DWORD style, const RECT& rc, HWND parent, UINT id);
 
-    bool PreTranslateMessage(MSG& msg) override;
-
     // The loading half of the data exchange: the shown text, without a repaint.
     void SetShownTextQuietly(const std::wstring& text) { m_text = text; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
-    std::unique_ptr<DropWndCore> NewDropWnd() override;
-    RECT TextRect(const RECT& client, int buttonLeft) const override;
-    void BeforePaint() override;
 
 private:
     void PreSubclassWindow();

@@ -12,7 +12,7 @@
 // Focus moving into the combo's own drop-down (its list box takes the focus
 // under the mouse) is not a loss of focus: OnKillFocus is not called then.
 // Items, lookups and CB_* messages: see ComboCore.
-#include "iconset/ComboCore.h"
+#include "combo/ComboCore.h"
 
 // One choice. Nothing here changes the flag or the values: every item can be chosen.
 struct AdvComboItem : ComboItem {
@@ -23,6 +23,11 @@ struct AdvComboItem : ComboItem {
     explicit AdvComboItem(std::wstring t = {}) : ComboItem(std::move(t)) {}
     std::unique_ptr<ComboItem> Clone() const override { return std::make_unique<AdvComboItem>(*this); }
 };
+
+// The in-cell family: a dark frame, at least the combo's width, resizing
+// within 100 pixels beyond the first size, presses passed on to the combo,
+// and Page Up/Down besides the icon-set combo's keys; Enter and Escape end the choice.
+extern const ComboFamily kInCellFamily;
 
 class CAdvComboBox : public ComboCore {
 public:
@@ -35,36 +40,15 @@ public:
     static void RegisterWindowClass();
     static constexpr const wchar_t* kClassName = L"SuperComboBox";
 
-    bool PreTranslateMessage(MSG& msg) override;
-
-    // The drop-down's screen rectangle when it last closed; whether one has closed.
-    const RECT& GetLastDropRect() const { return m_rcDropWnd; }
-    bool HasClosedDropDown() const { return m_bClosed; }
-
 protected:
-    virtual void OnEscape() {}
-    virtual void OnComplete() {}
+    // OnEscape: Escape while closed, and a loss of focus. OnComplete: a choice
+    // taken (Enter, or from the drop-down). Both empty here.
     // A loss of focus to a window outside the combo and its drop-down, after
     // the default processing. The default calls OnEscape.
     virtual void OnKillFocus(HWND gaining);
 
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
-    std::unique_ptr<ComboItem> NewItem(const std::wstring& text) const override;
-    std::unique_ptr<DropWndCore> NewDropWnd() override;
-    HWND NotifyTarget() const override;
-    RECT TextRect(const RECT& client, int buttonLeft) const override;
-    void OnCloseWhenClosed() override;
-    void OnDropDownClosing(const RECT& rc) override;
-    void OnSetCurSelWhileEmpty(int index) override;
-    void BeforeOpen() override;
-    int CurrentForMove() const override;
 
 private:
-    bool OnKeyDown(UINT key);
-    void MovePage(bool down);
-
-    HWND m_parent;
     int m_creationFlag;
-    RECT m_rcDropWnd{};
-    bool m_bClosed = false;
 };

@@ -1,6 +1,7 @@
 #include "listctrl/XHeaderCtrl.h"
 
 #include "listctrl/MemDC.h"
+#include "win/Dpi.h"
 #include "win/Handles.h"
 
 #include <iterator>
@@ -14,21 +15,15 @@ void FillSolid(HDC dc, int x, int y, int cx, int cy, COLORREF color)
     ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
 }
 
-// Light top and left edges, dark bottom and right edges, one pixel each.
-void Draw3dFrame(HDC dc, const RECT& rc, COLORREF topLeft, COLORREF bottomRight)
+// Light top and left edges, dark bottom and right edges, line pixels each.
+void Draw3dFrame(HDC dc, const RECT& rc, COLORREF topLeft, COLORREF bottomRight, int line)
 {
     const int cx = rc.right - rc.left;
     const int cy = rc.bottom - rc.top;
-    FillSolid(dc, rc.left, rc.top, cx - 1, 1, topLeft);
-    FillSolid(dc, rc.left, rc.top, 1, cy - 1, topLeft);
-    FillSolid(dc, rc.right - 1, rc.top, 1, cy, bottomRight);
-    FillSolid(dc, rc.left, rc.bottom - 1, cx, 1, bottomRight);
-}
-
-void VerticalLine(HDC dc, int x, int top, int bottom)
-{
-    MoveToEx(dc, x, top, nullptr);
-    LineTo(dc, x, bottom);
+    FillSolid(dc, rc.left, rc.top, cx - line, line, topLeft);
+    FillSolid(dc, rc.left, rc.top, line, cy - line, topLeft);
+    FillSolid(dc, rc.right - line, rc.top, line, cy, bottomRight);
+    FillSolid(dc, rc.left, rc.bottom - line, cx, line, bottomRight);
 }
 
 } // namespace
@@ -80,11 +75,11 @@ void CXHeaderCtrl::Paint(HDC dc)
     FillSolid(dc, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, m_btnFace);
 
     const int count = static_cast<int>(Send(HDM_GETITEMCOUNT));
-    win::UniquePen highlight(CreatePen(PS_SOLID, 1, m_btnHighlight));
-    win::UniquePen shadow(CreatePen(PS_SOLID, 1, m_btnShadow));
+    const UINT dpi = win::DpiOf(hwnd());
+    const int line = win::Scale(1, dpi);
+    const int inset = win::Scale(2, dpi);
+    const int spacing = win::Scale(m_spacing, dpi);
     win::SelectObjectScope font(dc, reinterpret_cast<HGDIOBJ>(Send(WM_GETFONT)));
-    win::SelectObjectScope pen(dc, highlight.get());
-    SetBkColor(dc, m_btnFace);
     SetTextColor(dc, m_btnText);
 
     int totalWidth = 0;
@@ -99,12 +94,13 @@ void CXHeaderCtrl::Paint(HDC dc)
         RECT rc{};
         Send(HDM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rc));
 
-        DrawItem(dc, rc.left + m_spacing, rc.top, rc.right - m_spacing, rc.bottom, item);
+        SetBkColor(dc, m_btnFace);
+        DrawItem(dc, rc.left + spacing, rc.top, rc.right - spacing, rc.bottom, item);
         if (position < count - 1) {
-            SelectObject(dc, shadow.get());
-            VerticalLine(dc, rc.right - 1, rc.top + 2, rc.bottom - 2);
-            SelectObject(dc, highlight.get());
-            VerticalLine(dc, rc.right, rc.top + 2, rc.bottom - 2);
+            // The divider: a dark and a light line, the light one in the next item.
+            const int height = rc.bottom - inset - (rc.top + inset);
+            FillSolid(dc, rc.right - line, rc.top + inset, line, height, m_btnShadow);
+            FillSolid(dc, rc.right, rc.top + inset, line, height, m_btnHighlight);
         }
         totalWidth += item.cxy;
     }
@@ -113,7 +109,7 @@ void CXHeaderCtrl::Paint(HDC dc)
         RECT frame;
         GetClientRect(hwnd(), &frame);
         frame.right = frame.left + totalWidth;
-        Draw3dFrame(dc, frame, m_btnHighlight, m_btnShadow);
+        Draw3dFrame(dc, frame, m_btnHighlight, m_btnShadow, line);
     }
 }
 

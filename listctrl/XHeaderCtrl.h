@@ -16,7 +16,7 @@ public:
 
     void SetListCtrl(CXListCtrl* list) { m_list = list; }
     CXListCtrl* GetListCtrl() const { return m_list; }
-    // Pixels left free at both ends of each item.
+    // Pixels left free at both ends of each item, at 96 DPI.
     int GetSpacing() const { return m_spacing; }
 
 protected:

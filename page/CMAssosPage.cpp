@@ -11,7 +11,7 @@
 #include "base/Platform.h"
 #include "base/Strings.h"
 #include "catalogue/Catalogue.h"
-#include "iconset/ThemeLibrary.h"
+#include "combo/ThemeLibrary.h"
 #include "listctrl/XCombo.h"
 #include "page/Probe.h"
 #include "page/ResourceTextSource_win.h"

@@ -1,29 +1,30 @@
 #include "win/Window.h"
 
-#include <mutex>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 namespace win {
 namespace {
-// Attached windows by handle, kept in the process: a window property or
-// comctl32's subclass list costs a wineserver round trip per message under Wine.
-// A window whose object let go while another procedure was installed above
-// ours keeps its entry without object, and our procedure passes messages on.
-struct Attachment {
-    Window* window;
-    WNDPROC previous;
-};
-std::mutex g_attachedMutex;
-std::unordered_map<HWND, Attachment> g_attached;
 
-Attachment Lookup(HWND hwnd)
+// What a window attached to an object keeps in its GWLP_USERDATA. A window
+// whose object let go while another procedure was installed above ours keeps
+// its link without object, and our procedure passes its messages on.
+struct WindowLink {
+    Window* window;
+    WNDPROC previous;  // DefWindowProcW for our own classes
+    bool subclassed;   // our procedure was installed over another
+};
+WindowLink* LinkOf(HWND hwnd)
 {
-    const std::lock_guard lock(g_attachedMutex);
-    const auto it = g_attached.find(hwnd);
-    return it == g_attached.end() ? Attachment{nullptr, nullptr} : it->second;
+    return reinterpret_cast<WindowLink*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
 }
+
+void SetLink(HWND hwnd, WindowLink* link)
+{
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(link));
+}
+
+const LONG_PTR kProcedure = reinterpret_cast<LONG_PTR>(&Window::Procedure);
 
 thread_local Window* t_creating = nullptr;
 // Window procedures of ours running on this thread, and the objects waiting
@@ -51,16 +52,40 @@ Window::~Window()
     Detach();
 }
 
+bool Window::RegisterOwnClass(const wchar_t* className, UINT style, HBRUSH background)
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW wc{};
+    if (GetClassInfoW(instance, className, &wc))
+        return true; // ours, or another of the same name: then its windows are subclassed
+    wc.style = style;
+    wc.lpfnWndProc = &Procedure;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = className;
+    return ::RegisterClassW(&wc) != 0;
+}
+
 bool Window::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rc,
-                      HWND parent, UINT_PTR idOrMenu, void* createParam)
+                      HWND parent, UINT_PTR idOrMenu)
 {
     if (m_hwnd)
         return false;
-    return AttachToCreated([&] {
+    const auto create = [&](void* param) {
         return CreateWindowExW(exStyle, className, title, style, rc.left, rc.top, rc.right - rc.left,
                                rc.bottom - rc.top, parent, reinterpret_cast<HMENU>(idOrMenu),
-                               GetModuleHandleW(nullptr), createParam);
-    }) != nullptr;
+                               GetModuleHandleW(nullptr), param);
+    };
+    WNDCLASSW wc{};
+    if (GetClassInfoW(GetModuleHandleW(nullptr), className, &wc) && wc.lpfnWndProc == &Procedure) {
+        // Attached by our procedure at WM_NCCREATE.
+        if (create(this))
+            return true;
+        m_hwnd = nullptr;
+        return false;
+    }
+    return AttachToCreated([&] { return create(nullptr); }) != nullptr;
 }
 
 HWND Window::AttachToCreated(const std::function<HWND()>& create)
@@ -103,24 +128,30 @@ bool Window::Attach(HWND hwnd)
 {
     if (m_hwnd || !hwnd)
         return false;
-    const std::lock_guard lock(g_attachedMutex);
-    const auto [it, added] = g_attached.try_emplace(hwnd, Attachment{this, nullptr});
-    if (!added) {
-        if (it->second.window)
+    if (WindowLink* link = LinkOf(hwnd)) {
+        if (link->window)
             return false;
-        it->second.window = this; // our procedure is still in the window's chain
-    } else {
+        link->window = this; // our procedure is still in the window's chain
+        m_previous = link->previous;
+        m_hwnd = hwnd;
+        return true;
+    }
+    auto link = std::make_unique<WindowLink>(WindowLink{this, DefWindowProcW, false});
+    SetLink(hwnd, link.get());
+    // A window of our own class has our procedure at the bottom of its chain.
+    if (static_cast<LONG_PTR>(GetClassLongPtrW(hwnd, GCLP_WNDPROC)) != kProcedure) {
         SetLastError(0);
-        const LONG_PTR previous =
-            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Window::StaticProc));
+        const LONG_PTR previous = SetWindowLongPtrW(hwnd, GWLP_WNDPROC, kProcedure);
         if (!previous && GetLastError() != 0) {
-            g_attached.erase(it);
+            SetLink(hwnd, nullptr);
             return false;
         }
-        it->second.previous = reinterpret_cast<WNDPROC>(previous);
+        link->previous = reinterpret_cast<WNDPROC>(previous);
+        link->subclassed = true;
     }
-    m_previous = it->second.previous;
+    m_previous = link->previous;
     m_hwnd = hwnd;
+    link.release(); // the window's now, freed at its last message or on detaching
     return true;
 }
 
@@ -128,14 +159,16 @@ void Window::Detach()
 {
     if (!m_hwnd)
         return;
-    const std::lock_guard lock(g_attachedMutex);
-    const bool onTop =
-        GetWindowLongPtrW(m_hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&Window::StaticProc);
-    if (onTop) {
-        SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
-        g_attached.erase(m_hwnd);
-    } else if (const auto it = g_attached.find(m_hwnd); it != g_attached.end()) {
-        it->second.window = nullptr;
+    WindowLink* link = LinkOf(m_hwnd);
+    if (link && link->window == this) {
+        if (!link->subclassed || GetWindowLongPtrW(m_hwnd, GWLP_WNDPROC) == kProcedure) {
+            if (link->subclassed)
+                SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(link->previous));
+            SetLink(m_hwnd, nullptr);
+            delete link;
+        } else {
+            link->window = nullptr; // another procedure is above ours: ours stays and passes on
+        }
     }
     m_hwnd = nullptr;
 }
@@ -147,7 +180,12 @@ bool Window::DestroyWindow()
 
 Window* Window::FromHandle(HWND hwnd)
 {
-    return hwnd ? Lookup(hwnd).window : nullptr;
+    // Only a window of this process holds one of our links.
+    DWORD process = 0;
+    if (!hwnd || !GetWindowThreadProcessId(hwnd, &process) || process != GetCurrentProcessId())
+        return nullptr;
+    const WindowLink* link = LinkOf(hwnd);
+    return link ? link->window : nullptr;
 }
 
 bool Window::PreTranslateMessage(MSG&)
@@ -216,29 +254,41 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp)
     return result;
 }
 
-LRESULT CALLBACK Window::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT CALLBACK Window::Procedure(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    const Attachment attached = Lookup(hwnd);
-    Window* self = attached.window;
+    WindowLink* link = LinkOf(hwnd);
+    if (!link && msg == WM_NCCREATE) {
+        // Our own class made by CreateEx: the object comes with the creation.
+        if (auto* self = static_cast<Window*>(reinterpret_cast<const CREATESTRUCTW*>(lp)->lpCreateParams);
+            self && self->Window::Attach(hwnd))
+            link = LinkOf(hwnd);
+    }
+    Window* self = link ? link->window : nullptr;
     LRESULT result = 0;
     ++t_procedureDepth;
     if (self)
         result = self->Dispatch(msg, wp, lp);
-    else if (attached.previous)
-        result = CallWindowProcW(attached.previous, hwnd, msg, wp, lp);
+    else if (link)
+        result = CallWindowProcW(link->previous, hwnd, msg, wp, lp);
     else
         result = DefWindowProcW(hwnd, msg, wp, lp);
-    if (msg == WM_NCDESTROY) {
-        if (self) {
-            self->Detach();
-            self->OnFinalMessage();
-        }
-        const std::lock_guard lock(g_attachedMutex);
-        g_attached.erase(hwnd);
-    }
+    if (msg == WM_NCDESTROY)
+        OnLastMessage(hwnd);
     if (--t_procedureDepth == 0 && !t_idleDeletions.empty())
         DeleteIdleWindows();
     return result;
+}
+
+void Window::OnLastMessage(HWND hwnd)
+{
+    const std::unique_ptr<WindowLink> link(LinkOf(hwnd));
+    if (!link)
+        return;
+    SetLink(hwnd, nullptr);
+    if (Window* self = link->window) {
+        self->m_hwnd = nullptr;
+        self->OnFinalMessage();
+    }
 }
 
 void DeleteWhenIdle(std::unique_ptr<Window> window)

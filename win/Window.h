@@ -6,8 +6,15 @@
 //           return Default();                 // the previous/default procedure
 //       }
 //   };
-//   ctrl.Attach(GetDlgItem(dlg, 1151));        // an existing window (subclassed)
+//   ctrl.Attach(GetDlgItem(dlg, 1151));        // an existing window
 //   ctrl.CreateEx(0, L"SuperComboBox", ...);    // a new one: attached before WM_NCCREATE
+//
+// A class registered with Window::Procedure (RegisterOwnClass) attaches the
+// object that CreateEx passes in lpCreateParams at WM_NCCREATE; Attach on a
+// window of such a class needs no subclassing. Windows of other classes (the
+// system's controls, dialogs) are subclassed. The object is found through the
+// window's GWLP_USERDATA, which belongs to this layer for every window it
+// attaches: a read in the process, no wineserver round trip per message.
 //
 // Ownership: the object owns nothing but its attachment; whoever owns the object
 // destroys the window (DestroyWindow) or lets the parent do it. The attachment
@@ -38,10 +45,16 @@ public:
     // Creates a window of any class; this object receives every message from
     // WM_NCCREATE on. Returns false when the window was not created.
     bool CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rc,
-                  HWND parent, UINT_PTR idOrMenu, void* createParam = nullptr);
+                  HWND parent, UINT_PTR idOrMenu);
     // Runs create() with this object armed to attach to the first window that
-    // it creates, before that window's first message. Returns what create returned.
+    // it creates, before that window's first message: for windows of classes
+    // that are not ours (a dialog, the system's controls). Returns what create returned.
     HWND AttachToCreated(const std::function<HWND()>& create);
+
+    // The window procedure of our own classes.
+    static LRESULT CALLBACK Procedure(HWND, UINT, WPARAM, LPARAM);
+    // Registers a class of this module with Procedure once; false when it fails.
+    static bool RegisterOwnClass(const wchar_t* className, UINT style, HBRUSH background);
     // Subclasses an existing window. False when already attached or hwnd is null.
     // Controls that prepare themselves on attaching (fonts, header) override it;
     // DDX_Control calls the override. Windows made by CreateEx are attached with
@@ -77,8 +90,8 @@ protected:
     virtual void OnFinalMessage() {}
 
 private:
-    static LRESULT CALLBACK StaticProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK CbtHook(int code, WPARAM wp, LPARAM lp);
+    static void OnLastMessage(HWND hwnd);
     LRESULT Dispatch(UINT msg, WPARAM wp, LPARAM lp);
     bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
 

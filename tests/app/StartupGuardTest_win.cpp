@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/StartupGuard_win.h"
-#include "iconset/ComboCore.h"
+#include "combo/ComboCore.h"
 
 namespace {
 

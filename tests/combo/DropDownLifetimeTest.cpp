@@ -7,7 +7,7 @@
 #include "ComboTestSupport.h"
 #include "ListFixture.h"
 #include "PoisonedFrees.h"
-#include "iconset/DropCore.h"
+#include "combo/DropCore.h"
 #include "listctrl/AdvComboBox.h"
 #include "listctrl/XCombo.h"
 

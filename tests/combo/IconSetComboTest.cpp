@@ -7,7 +7,7 @@
 #include "DialogTemplate.h"
 #include "iconset/AdvComboBoxMod.h"
 #include "iconset/AdvDropWnd.h"
-#include "iconset/ThemeLibrary.h"
+#include "combo/ThemeLibrary.h"
 #include "win/Dialog.h"
 
 using namespace combotest;

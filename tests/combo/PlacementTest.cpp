@@ -1,7 +1,7 @@
 // Where a drop-down goes, as numbers: the rules both combo families share.
 #include <gtest/gtest.h>
 
-#include "iconset/DropCore.h"
+#include "combo/DropCore.h"
 
 namespace {
 

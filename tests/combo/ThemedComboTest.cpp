@@ -7,7 +7,7 @@
 
 #include "ComboTestSupport.h"
 #include "iconset/AdvComboBoxMod.h"
-#include "iconset/ThemeLibrary.h"
+#include "combo/ThemeLibrary.h"
 
 #include <optional>
 #include <string>

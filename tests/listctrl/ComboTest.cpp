@@ -2,7 +2,7 @@
 // commit and cancel, and its end after 50 ms.
 #include "ListFixture.h"
 
-#include "iconset/DropCore.h"
+#include "combo/DropCore.h"
 #include "listctrl/ListMessages.h"
 #include "listctrl/XCombo.h"
 

@@ -3,7 +3,7 @@
 // after it, and Enter in the closed choice box takes the choice.
 #include "PageFixture_win.h"
 
-#include "iconset/DropCore.h"
+#include "combo/DropCore.h"
 #include "listctrl/XCombo.h"
 
 using namespace brellin;

@@ -3,8 +3,8 @@
 // list of the combo's entries, a vertical scroll bar beside it and a size grip
 // in the bottom-right corner. The three windows hand the mouse capture to one
 // another so that the pop-up follows the mouse everywhere while it is open.
-// A family adds its placement and resizing rules through the virtual hooks.
-#include "iconset/ComboCore.h"
+// The combo's ComboFamily gives the frame, the width and the resizing rules.
+#include "combo/ComboCore.h"
 
 class DropListCore;
 class DropScrollBarCore;
@@ -31,7 +31,7 @@ public:
     ~DropWndCore() override;
 
     // rc: the combo's left and right edges at its bottom edge, screen co-ordinates.
-    virtual bool Create(DWORD style, const RECT& rc, HWND parent, UINT id);
+    bool Create(DWORD style, const RECT& rc, HWND parent, UINT id);
     bool DestroyWindow() override;
     bool PreTranslateMessage(MSG& msg) override;
 
@@ -43,30 +43,19 @@ public:
     const RECT& ScrollRect() const { return m_rcScroll; }
     const RECT& GripRect() const { return m_rcGrip; }
     bool IsResizing() const { return m_bResizing; }
+    // The largest size a resizing drag may give, when the family limits it.
+    SIZE GetMaxSize() const { return m_maxSize; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
-    virtual std::unique_ptr<DropListCore> NewList() = 0;
-    virtual std::unique_ptr<DropScrollBarCore> NewScrollBar() = 0;
-    // System colour of the one-pixel frame, -1 for the system's border.
-    virtual int FrameColorIndex() const { return -1; }
-    // The pop-up's width before it is fitted into the screen, from the widest
-    // text + scroll bar + 8, the combo's width and the list's first width.
-    virtual int ChooseWidth(int textWidth, int comboWidth, int listWidth) const = 0;
-    // Called once the pop-up has its first size.
-    virtual void OnPlaced(const SIZE&) {}
-    // The window size for a resizing drag with the pointer at pt (client co-ordinates).
-    virtual SIZE ResizedSize(POINT pt) const = 0;
-    // A press inside the client area but outside the grip (wp, lp of WM_LBUTTONDOWN).
-    virtual void OnPressInside(WPARAM, LPARAM) {}
-    virtual void OnResizeEnd() {}
-
-    int RightOffset() const { return m_nRightOffset; }
-    int BottomOffset() const { return m_nBottomOffset; }
-
 private:
     int OnCreate(const CREATESTRUCTW& cs);
+    // The scroll bar's width and its arrow's height; the grip is as large.
+    SIZE ScrollBarSize() const;
+    // The window size for a resizing drag with the pointer at pt (client co-ordinates).
+    SIZE ResizedSize(POINT pt) const;
+    void OnResizeEnd();
     int WidestText() const;
     void Layout(int cx, int cy);
     void OnPaint();
@@ -84,6 +73,7 @@ private:
     bool m_bResizing = false;
     int m_nRightOffset = 0;
     int m_nBottomOffset = 0;
+    SIZE m_maxSize{1000, 1000};
 };
 
 class DropListCore : public win::Window {
@@ -112,9 +102,10 @@ public:
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
     bool OnReflectedMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
-    virtual void DrawItem(const DRAWITEMSTRUCT& dis);
 
 private:
+    void DrawItem(const DRAWITEMSTRUCT& dis);
+
     void HotTrack(POINT pt);
     void OnLButtonUp(POINT pt);
     void ReturnCaptureIfOutside(POINT pt);

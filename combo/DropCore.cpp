@@ -1,6 +1,7 @@
-#include "iconset/DropCore.h"
+#include "combo/DropCore.h"
 
-#include "iconset/ThemeLibrary.h"
+#include "combo/ThemeLibrary.h"
+#include "win/Dpi.h"
 #include "win/Handles.h"
 
 #include <windowsx.h>
@@ -14,16 +15,7 @@ constexpr UINT kListId = 101;
 
 void RegisterDropClass()
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW wc{};
-    if (GetClassInfoW(instance, kDropClass, &wc))
-        return;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kDropClass;
-    RegisterClassW(&wc);
+    win::Window::RegisterOwnClass(kDropClass, 0, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 }
 
 bool InClient(HWND hwnd, POINT pt)
@@ -128,6 +120,13 @@ bool DropWndCore::PreTranslateMessage(MSG& msg)
     return win::PreTranslateThroughParents(forwarded);
 }
 
+SIZE DropWndCore::ScrollBarSize() const
+{
+    // At the combo's scale: the pop-up belongs to the desktop.
+    const UINT dpi = win::DpiOf(m_owner.hwnd());
+    return {win::SystemMetric(SM_CXVSCROLL, dpi), win::SystemMetric(SM_CYVSCROLL, dpi)};
+}
+
 int DropWndCore::WidestText() const
 {
     win::WindowDC dc(m_list->hwnd());
@@ -146,19 +145,20 @@ int DropWndCore::OnCreate(const CREATESTRUCTW& cs)
     SetWindowLongPtrW(hwnd(), GWL_EXSTYLE, GetWindowLongPtrW(hwnd(), GWL_EXSTYLE) | WS_EX_TOOLWINDOW);
     SetWindowPos(hwnd(), HWND_TOPMOST, cs.x, cs.y, cs.cx, cs.cy, SWP_SHOWWINDOW);
 
-    const int sbWidth = GetSystemMetrics(SM_CXVSCROLL);
-    const int sbHeight = GetSystemMetrics(SM_CYVSCROLL);
+    const SIZE bar = ScrollBarSize();
+    const int sbWidth = bar.cx;
+    const int sbHeight = bar.cy;
     RECT client{};
     GetClientRect(hwnd(), &client);
     m_rcScroll = client;
     m_rcScroll.left = client.right - sbWidth;
     m_rcScroll.bottom -= sbHeight;
-    m_scrollBar = NewScrollBar();
+    m_scrollBar = std::make_unique<DropScrollBarCore>(m_owner, *this);
     m_scrollBar->Create(m_rcScroll, hwnd(), kScrollBarId);
 
     m_rcList = {cs.x, cs.y, cs.x + cs.cx - sbWidth, cs.y + cs.cy};
     MapWindowPoints(nullptr, hwnd(), reinterpret_cast<POINT*>(&m_rcList), 2);
-    m_list = NewList();
+    m_list = std::make_unique<DropListCore>(m_owner, *this);
     m_list->SetScrollBar(m_scrollBar.get());
     m_scrollBar->SetListBox(m_list.get());
     m_list->Create(m_rcList, hwnd(), kListId);
@@ -172,13 +172,17 @@ int DropWndCore::OnCreate(const CREATESTRUCTW& cs)
                             m_owner.GetMinVisibleItems(), m_owner.GetDropDownHeight(), GetSystemMetrics(SM_CYSCREEN),
                             sbHeight);
     const int textWidth = WidestText() + (m_rcScroll.right - m_rcScroll.left) + 8;
-    const int width = ChooseWidth(textWidth, cs.cx, m_rcList.right - m_rcList.left);
+    const int listWidth = m_rcList.right - m_rcList.left;
+    const int width = m_owner.Family().widthRule == DropWidthRule::WiderOfTextsAndCombo ? std::max(textWidth, cs.cx)
+                      : textWidth < listWidth                                           ? cs.cx
+                                                                                        : textWidth;
     const DropHorizontal horizontal = PlaceDropHorizontally(cs.x, width, GetSystemMetrics(SM_CXSCREEN));
     SetWindowPos(hwnd(), HWND_TOPMOST, horizontal.left, vertical.top, horizontal.width, vertical.height,
                  SWP_SHOWWINDOW | SWP_NOZORDER);
     GetClientRect(hwnd(), &client);
     m_rcGrip = {client.right - sbWidth, client.bottom - sbHeight, client.right, client.bottom};
-    OnPlaced({horizontal.width, vertical.height});
+    if (const int limit = win::Scale(m_owner.Family().resizeLimit, win::DpiOf(m_owner.hwnd())); limit > 0)
+        m_maxSize = {horizontal.width + limit, vertical.height + limit};
 
     m_list->AddEntries(m_entries);
     m_scrollBar->Setup(rows, m_list->VisibleRows());
@@ -188,8 +192,9 @@ int DropWndCore::OnCreate(const CREATESTRUCTW& cs)
 
 void DropWndCore::Layout(int cx, int cy)
 {
-    const int sbWidth = GetSystemMetrics(SM_CXVSCROLL);
-    const int sbHeight = GetSystemMetrics(SM_CYVSCROLL);
+    const SIZE bar = ScrollBarSize();
+    const int sbWidth = bar.cx;
+    const int sbHeight = bar.cy;
     m_rcList = {0, 0, cx - sbWidth, cy};
     m_rcScroll = {cx - sbWidth, 0, cx, cy - sbHeight};
     m_rcGrip = {cx - sbWidth, cy - sbHeight, cx, cy};
@@ -219,9 +224,32 @@ void DropWndCore::OnPaint()
     }
 }
 
+SIZE DropWndCore::ResizedSize(POINT pt) const
+{
+    const SIZE bar = ScrollBarSize();
+    const int sbWidth = bar.cx;
+    const int sbHeight = bar.cy;
+    const int right = pt.x + m_nRightOffset;
+    const int bottom = pt.y + m_nBottomOffset;
+    if (m_owner.Family().resizeLimit <= 0)
+        return {right < sbWidth ? sbWidth + 1 : right + 2, bottom < sbHeight ? sbWidth + 1 : bottom + 2};
+    const int width = std::clamp(right + 2, sbWidth, static_cast<int>(m_maxSize.cx));
+    const int height = bottom < sbHeight ? sbWidth + 1 : std::min(bottom + 2, static_cast<int>(m_maxSize.cy));
+    return {width, height};
+}
+
+void DropWndCore::OnResizeEnd()
+{
+    if (!m_owner.Family().redrawsListAfterResize)
+        return;
+    LockWindowUpdate(nullptr);
+    if (m_list)
+        RedrawWindow(m_list->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
 void DropWndCore::PaintFrame()
 {
-    const int color = FrameColorIndex();
+    const int color = m_owner.Family().dropFrameColor;
     if (color < 0)
         return;
     win::WholeWindowDC dc(hwnd());
@@ -273,8 +301,9 @@ void DropWndCore::OnLButtonDown(WPARAM wp, LPARAM lp)
     if (!PtInRect(&client, pt)) {
         ReleaseCapture();
         m_owner.Post(WM_ACB_CLOSEDROPDOWN);
-    } else {
-        OnPressInside(wp, lp);
+    } else if (m_owner.Family().pressInsideGoesToCombo) {
+        // Posted: the combo may close this window in answer.
+        m_owner.Post(WM_LBUTTONDOWN, wp, lp);
     }
     Default();
 }

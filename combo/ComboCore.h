@@ -1,14 +1,17 @@
 #pragma once
 // What both self-drawn combo boxes share: the item list and its exact-match
 // lookups, the CB_* messages, the face (themed or classic), hot tracking, the
-// mouse and the wheel, and opening, choosing from and closing the drop-down.
-// A family (CAdvComboBoxMod, CAdvComboBox) adds its window class, its keys,
-// its focus and close handling, and the drop-down class it opens.
+// mouse, the wheel and the keys, and opening, choosing from and closing the
+// drop-down. A family (CAdvComboBoxMod, CAdvComboBox) is one ComboFamily of
+// constants and key rules, plus its own focus handling:
 //
 //   class MyCombo : public ComboCore {
-//       std::unique_ptr<DropWndCore> NewDropWnd() override;   // the family's pop-up
-//       bool PreTranslateMessage(MSG& msg) override;          // the family's keys
+//   public:
+//       MyCombo() : ComboCore(kMyFamily) {}
+//   protected:
+//       LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;   // focus
 //   };
+#include "combo/ComboFamily.h"
 #include "win/Handles.h"
 #include "win/Window.h"
 
@@ -50,8 +53,12 @@ using OwnedFont = win::UniqueFont;
 
 class ComboCore : public win::Window {
 public:
-    ComboCore();
+    // notifyTarget receives the notifications and lends its font; null: the
+    // window's parent.
+    explicit ComboCore(const ComboFamily& family, HWND notifyTarget = nullptr);
     ~ComboCore() override;
+
+    const ComboFamily& Family() const { return m_family; }
 
     // Appends an entry; the shown text and the selection stay. Returns its index.
     int AddString(const std::wstring& text);
@@ -91,30 +98,26 @@ public:
     // Toggles the drop-down (WM_ACB_TOGGLEDROPDOWN) and repaints, as F4 does.
     void ToggleDropDown();
 
+    // The family's keys, while the combo itself is the target.
+    bool PreTranslateMessage(MSG& msg) override;
+
+    // The drop-down's screen rectangle when it last closed; whether one has closed.
+    const RECT& GetLastDropRect() const { return m_rcDropWnd; }
+    bool HasClosedDropDown() const { return m_bClosed; }
+    // The drop-down button as last painted (client co-ordinates).
+    const RECT& GetButtonRect() const { return m_rcButton; }
+
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
-    // The family's entry type.
-    virtual std::unique_ptr<ComboItem> NewItem(const std::wstring& text) const;
-    // The family's drop-down window, not yet created.
-    virtual std::unique_ptr<DropWndCore> NewDropWnd() = 0;
+    // Escape that ends the choice, and the end of a completed choice (the close
+    // message while nothing is open). Empty here.
+    virtual void OnEscape() {}
+    virtual void OnComplete() {}
+
     // The window that receives the notifications and lends its font.
-    virtual HWND NotifyTarget() const { return GetParent(hwnd()); }
-    // Where the shown text is drawn, from the client rectangle and the button's
-    // left edge (before the button is inset).
-    virtual RECT TextRect(const RECT& client, int buttonLeft) const = 0;
-    // WM_ACB_CLOSEDROPDOWN while nothing is open.
-    virtual void OnCloseWhenClosed() {}
-    // Called by CloseDropDown before the window goes, with its screen rectangle.
-    virtual void OnDropDownClosing(const RECT&) {}
-    // SetCurSel with an index other than -1 while the list is empty.
-    virtual void OnSetCurSelWhileEmpty(int) {}
-    // Just before a drop-down is created.
-    virtual void BeforeOpen() {}
-    // At the start of every paint.
-    virtual void BeforePaint() {}
-    // The entry that Up/Down and the wheel move from while closed; -1: they do nothing.
-    virtual int CurrentForMove() const { return m_curSel; }
+    HWND NotifyTarget() const { return m_notifyTarget ? m_notifyTarget : GetParent(hwnd()); }
+    bool HasOwnNotifyTarget() const { return m_notifyTarget != nullptr; }
 
     void Notify(WORD code);
     void EnsureFont();
@@ -129,6 +132,7 @@ protected:
     void MoveChoiceTo(int index);
     void SelectPrevious();
     void SelectNext();
+    void MovePage(bool down);
     // Highlights a row of the open drop-down's list.
     int SetListSel(int row);
     int ListCurSel() const;
@@ -139,6 +143,18 @@ protected:
     void OnLButtonDown(POINT pt);
     void OnMouseWheel(int delta);
 
+private:
+    // The entry that Up/Down and the wheel move from while closed; -1: they do nothing.
+    int CurrentForMove() const;
+    RECT TextRect(const RECT& client, int buttonLeft, UINT dpi) const;
+    bool OnKey(UINT key);
+
+    const ComboFamily& m_family;
+    HWND m_notifyTarget;
+    RECT m_rcDropWnd{};
+    bool m_bClosed = false;
+
+protected:
     ComboItems m_items;
     int m_curSel = -1;
     std::wstring m_text;
@@ -156,6 +172,6 @@ protected:
     RECT m_rcButton{};
 };
 
-// Registers a combo window class once per module (default procedure, arrow
+// Registers a combo window class once per module (our window procedure, arrow
 // cursor, COLOR_MENU + 1 background). Throws ResourceException when it fails.
 void RegisterComboClass(const wchar_t* className);

@@ -1,10 +1,13 @@
-#include "iconset/ComboCore.h"
+#include "combo/ComboCore.h"
 
-#include "iconset/DropCore.h"
-#include "iconset/ThemeLibrary.h"
+#include "combo/DropCore.h"
+#include "combo/ThemeLibrary.h"
+#include "win/Dpi.h"
 #include "win/Handles.h"
 
 #include <windowsx.h>
+
+#include <algorithm>
 
 namespace {
 constexpr UINT_PTR kHotTimer = 1;
@@ -43,21 +46,15 @@ ComboItems CopyItems(const ComboItems& items)
 
 void RegisterComboClass(const wchar_t* className)
 {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSW wc{};
-    if (GetClassInfoW(instance, className, &wc))
-        return;
-    wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_MENU + 1);
-    wc.lpszClassName = className;
-    if (!RegisterClassW(&wc))
+    if (!win::Window::RegisterOwnClass(className, CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS,
+                                    reinterpret_cast<HBRUSH>(COLOR_MENU + 1)))
         throw ResourceException("cannot register a combo box window class");
 }
 
-ComboCore::ComboCore() = default;
+ComboCore::ComboCore(const ComboFamily& family, HWND notifyTarget) : m_family(family), m_notifyTarget(notifyTarget)
+{
+    RegisterComboClass(family.className);
+}
 
 ComboCore::~ComboCore()
 {
@@ -68,14 +65,9 @@ ComboCore::~ComboCore()
 
 // ---- entries ---------------------------------------------------------------
 
-std::unique_ptr<ComboItem> ComboCore::NewItem(const std::wstring& text) const
-{
-    return std::make_unique<ComboItem>(text);
-}
-
 int ComboCore::AddString(const std::wstring& text)
 {
-    m_items.push_back(NewItem(text));
+    m_items.push_back(m_family.newItem ? m_family.newItem(text) : std::make_unique<ComboItem>(text));
     return GetCount() - 1;
 }
 
@@ -88,7 +80,8 @@ int ComboCore::SetCurSel(int index)
         return -1;
     }
     if (GetCount() == 0) {
-        OnSetCurSelWhileEmpty(index);
+        if (m_family.keepsSelectionWhileEmpty)
+            m_curSel = index;
         return -1;
     }
     if (index < 0 || index >= GetCount())
@@ -185,8 +178,9 @@ void ComboCore::OpenDropDown()
 {
     if (!m_pDropWnd) {
         EnsureFont();
-        BeforeOpen();
-        m_pDropWnd = NewDropWnd();
+        if (m_curSel >= GetCount()) // an index kept while the list was empty
+            m_curSel = 0;
+        m_pDropWnd = std::make_unique<DropWndCore>(*this);
         RECT rc{};
         GetWindowRect(hwnd(), &rc);
         rc.top = rc.bottom;
@@ -213,7 +207,8 @@ void ComboCore::CloseDropDown()
         return;
     RECT rc{};
     GetWindowRect(m_pDropWnd->hwnd(), &rc);
-    OnDropDownClosing(rc);
+    m_rcDropWnd = rc;
+    m_bClosed = true;
     ShowWindow(m_pDropWnd->hwnd(), SW_HIDE);
     m_bDropped = false;
     m_pDropWnd->DestroyWindow();
@@ -306,6 +301,109 @@ void ComboCore::SelectNext()
         MoveChoiceTo(current + 1);
 }
 
+int ComboCore::CurrentForMove() const
+{
+    if (m_family.movesFromFirstWhenNone)
+        return m_curSel >= 0 && m_curSel < GetCount() ? m_curSel : 0;
+    return m_curSel;
+}
+
+void ComboCore::MovePage(bool down)
+{
+    constexpr int kPageStep = 10;
+    DropListCore* list = m_bDropped && m_pDropWnd ? m_pDropWnd->List() : nullptr;
+    if (!list) {
+        if (GetCount() == 0)
+            return;
+        const int current = CurrentForMove();
+        MoveChoiceTo(down ? std::min(current + kPageStep, GetCount() - 1) : std::max(current - kPageStep, 0));
+        return;
+    }
+    const int count = list->GetCount();
+    if (count == 0)
+        return;
+    const int sel = list->GetCurSel();
+    const int top = list->GetTopIndex();
+    const int visible = std::max(list->VisibleRows(), 1);
+    int target;
+    if (down) {
+        const int lastVisible = std::min(top + visible - 1, count - 1);
+        if (sel == -1)
+            target = 0;
+        else if (sel < lastVisible)
+            target = lastVisible;
+        else
+            target = std::min(top + 2 * visible - 2, count - 1);
+    } else {
+        if (sel <= 0)
+            return;
+        target = sel != top ? top : std::max(top + 1 - visible, 0);
+    }
+    list->SetListSel(target);
+    SetWindowTextW(hwnd(), m_pDropWnd->Entries()[target]->text.c_str());
+}
+
+// ---- keys ------------------------------------------------------------------
+
+bool ComboCore::OnKey(UINT key)
+{
+    const ComboKeyRule* rule = m_family.keys;
+    const ComboKeyRule* end = m_family.keys + m_family.keyCount;
+    while (rule != end && rule->key != key)
+        ++rule;
+    if (rule == end)
+        return false;
+    switch (rule->action) {
+    case ComboKeyAction::Toggle:
+        ToggleDropDown();
+        return true;
+    case ComboKeyAction::Previous:
+        SelectPrevious();
+        return true;
+    case ComboKeyAction::Next:
+        SelectNext();
+        return true;
+    case ComboKeyAction::PageUp:
+    case ComboKeyAction::PageDown:
+        MovePage(rule->action == ComboKeyAction::PageDown);
+        return true;
+    case ComboKeyAction::Choose:
+    case ComboKeyAction::ChooseAndClose: {
+        if (!m_bDropped)
+            return false; // the dialog decides what Enter does
+        const bool close = rule->action == ComboKeyAction::ChooseAndClose;
+        if (const int row = ListCurSel(); row != -1)
+            Send(WM_ACB_SELECTITEM, row);
+        if (close)
+            Send(WM_ACB_CLOSEDROPDOWN); // after a choice it finds it closed: the edit is complete
+        return true;
+    }
+    case ComboKeyAction::Close:
+    case ComboKeyAction::CloseOrEscape:
+        if (m_bDropped) {
+            CloseDropDown();
+            Repaint();
+            return true;
+        }
+        if (rule->action == ComboKeyAction::Close)
+            return true;
+        OnEscape();
+        return false;
+    }
+    return false;
+}
+
+bool ComboCore::PreTranslateMessage(MSG& msg)
+{
+    if (msg.hwnd != hwnd())
+        return false;
+    if (msg.message == WM_SYSKEYDOWN && (msg.wParam == VK_UP || msg.wParam == VK_DOWN)) {
+        ToggleDropDown();
+        return false;
+    }
+    return msg.message == WM_KEYDOWN && OnKey(static_cast<UINT>(msg.wParam));
+}
+
 // ---- messages --------------------------------------------------------------
 
 void ComboCore::OnPaint()
@@ -313,12 +411,14 @@ void ComboCore::OnPaint()
     win::PaintDC paint(hwnd());
     HDC dc = paint.get();
     EnsureFont(); // a window attached without the family's own Attach gets its font here
-    BeforePaint();
+    if (m_family.selectionWinsOverText && m_curSel >= 0 && m_curSel < GetCount())
+        m_text = m_items[m_curSel]->text;
 
+    const UINT dpi = win::DpiOf(hwnd());
     RECT client{};
     GetClientRect(hwnd(), &client);
     m_rcButton = client;
-    m_rcButton.left = client.right - GetSystemMetrics(SM_CXHSCROLL);
+    m_rcButton.left = client.right - win::SystemMetric(SM_CXHSCROLL, dpi);
     const int buttonLeft = m_rcButton.left;
     FillSysColor(dc, client, COLOR_WINDOW);
 
@@ -354,7 +454,7 @@ void ComboCore::OnPaint()
         DrawFrameControl(dc, &m_rcButton, DFC_SCROLL, classicState);
     }
 
-    const RECT text = TextRect(client, buttonLeft);
+    const RECT text = TextRect(client, buttonLeft, dpi);
     const bool highlighted = m_bHasFocus && !m_bDropped;
     SetBkMode(dc, TRANSPARENT);
     win::SelectObjectScope useFont(dc, GetFont());
@@ -362,6 +462,13 @@ void ComboCore::OnPaint()
     SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
     RECT draw = text;
     DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &draw, DT_SINGLELINE | DT_VCENTER);
+}
+
+RECT ComboCore::TextRect(const RECT& client, int buttonLeft, UINT dpi) const
+{
+    const RECT& inset = m_family.textInset;
+    return {client.left + win::Scale(inset.left, dpi), client.top + win::Scale(inset.top, dpi),
+            buttonLeft - win::Scale(inset.right, dpi), client.bottom - win::Scale(inset.bottom, dpi)};
 }
 
 void ComboCore::OnMouseMove(POINT pt)
@@ -432,6 +539,11 @@ void ComboCore::OnMouseWheel(int delta)
 LRESULT ComboCore::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
+    case WM_CREATE: {
+        const LRESULT result = Default();
+        EnsureFont();
+        return result;
+    }
     case WM_PAINT:
         OnPaint();
         return 0;
@@ -488,7 +600,7 @@ LRESULT ComboCore::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         if (m_pDropWnd)
             CloseDropDown();
         else
-            OnCloseWhenClosed();
+            OnComplete(); // a choice taken in the drop-down has closed it already
         return 1;
     case WM_ACB_TOGGLEDROPDOWN:
         if (m_pDropWnd)

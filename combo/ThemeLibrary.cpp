@@ -1,4 +1,4 @@
-#include "iconset/ThemeLibrary.h"
+#include "combo/ThemeLibrary.h"
 
 #include <shlwapi.h>
 
