@@ -5,6 +5,7 @@
 // these directly.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brellin {
 
@@ -18,6 +19,12 @@ std::wstring RunningProgramPath();
 // (share read|write|delete). False when it cannot be opened or read.
 bool ReadWholeFile(const std::wstring& path, std::string& bytes);
 
+// The names (without the folder) of the files, not folders, that a search
+// pattern such as "C:\P\skin\micons*.dll" matches, in the order the system
+// lists them: FindFirstFileW and FindNextFileW. Natively the pattern's last
+// part is matched with fnmatch.
+std::vector<std::wstring> FindFiles(const std::wstring& pattern);
+
 // MultiByteToWideChar(CP_ACP): bytes in the system's ANSI code page to UTF-16.
 // Natively the bytes are taken as Latin-1.
 std::wstring DecodeAnsi(std::string_view bytes);
@@ -29,9 +36,11 @@ public:
     virtual ~FileSystem() = default;
     virtual bool Exists(const std::wstring& path) const = 0;
     virtual std::wstring ProgramPath() const = 0;
+    // FindFiles; a disk that only answers Exists lists nothing.
+    virtual std::vector<std::wstring> FindFiles(const std::wstring&) const { return {}; }
 };
 
-// The real one: PathExists and RunningProgramPath.
+// The real one: PathExists, RunningProgramPath and FindFiles.
 const FileSystem& RealFileSystem();
 
 } // namespace brellin

@@ -23,6 +23,24 @@ private:
     HANDLE m_h;
 };
 
+// A FindFirstFileW search, closed with FindClose.
+class FindHandle {
+public:
+    explicit FindHandle(HANDLE h) : m_h(h) {}
+    ~FindHandle()
+    {
+        if (m_h != INVALID_HANDLE_VALUE)
+            FindClose(m_h);
+    }
+    FindHandle(const FindHandle&) = delete;
+    FindHandle& operator=(const FindHandle&) = delete;
+    HANDLE get() const { return m_h; }
+    explicit operator bool() const { return m_h != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_h;
+};
+
 } // namespace
 
 bool PathExists(const std::wstring& path)
@@ -35,6 +53,20 @@ std::wstring RunningProgramPath()
     wchar_t buf[MAX_PATH] = {};
     const DWORD n = GetModuleFileNameW(nullptr, buf, MAX_PATH);
     return std::wstring(buf, n < MAX_PATH ? n : MAX_PATH);
+}
+
+std::vector<std::wstring> FindFiles(const std::wstring& pattern)
+{
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found{};
+    const FindHandle search(FindFirstFileW(pattern.c_str(), &found));
+    if (!search)
+        return names;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            names.emplace_back(found.cFileName);
+    } while (FindNextFileW(search.get(), &found));
+    return names;
 }
 
 bool ReadWholeFile(const std::wstring& path, std::string& bytes)

@@ -1,0 +1,174 @@
+#include "page/PageModel.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "assoc/RegisteredApplication.h"
+#include "base/Strings.h"
+#include "page/FormatRows.h"
+#include "page/Probe.h"
+
+namespace brellin {
+
+PageModel::PageModel(Catalogue catalogue, std::wstring programDir)
+    : m_catalogue(std::move(catalogue)), m_programDir(std::move(programDir))
+{
+    m_defaultIconLibrary = m_programDir + L"micons.dll";
+    m_mplayerPath = m_programDir + L"mplayer.exe";
+    m_mpcPath = m_programDir + L"tools\\mplayerc.exe";
+}
+
+void PageModel::Load(RegistryStore& registry, const FileSystem& fs)
+{
+    CMConfig settings;
+    settings.Load(m_programDir + L"pz.ini");
+    Load(settings, registry, fs);
+}
+
+void PageModel::Load(const CMConfig& settings, RegistryStore& registry, const FileSystem& fs)
+{
+    std::wstring scope;
+    settings.GetValue(L"assos_scope", scope);
+    m_assocScope = DecideAssocScope(registry, scope);
+
+    m_iconSets = {L"micons.dll"};
+    for (std::wstring& name : fs.FindFiles(m_programDir + L"skin\\micons*.dll"))
+        m_iconSets.push_back(std::move(name));
+    m_iconSetIndex = 0;
+
+    FormatRows rows = BuildFormatRows(m_catalogue, settings);
+    m_rightMenuOpen = rows.rightMenuOpen;
+    m_rightMenuPlay = rows.rightMenuPlay;
+    m_rows.clear();
+    m_rows.reserve(rows.rows.size());
+    for (FormatRow& row : rows.rows)
+        m_rows.push_back({std::move(row.extension), std::move(row.description), row.typeIndex, false, row.builtin});
+    // The icon set shown is the one the built-in formats were associated with.
+    const size_t builtin = std::min(m_rows.size(), static_cast<size_t>(m_catalogue.m_builtinCount));
+    for (size_t i = 0; i < builtin; ++i)
+        m_rows[i].ticked = ProbeAssociation(registry, m_rows[i].extension);
+    SelectIconSetInUse();
+
+    m_mpcPresent = fs.Exists(m_mpcPath);
+    if (m_mpcPresent)
+        m_dshowToMpc = 1;
+    m_specialConfigPresent = fs.Exists(m_programDir + L"SpecialConfig");
+
+    for (size_t i = builtin; i < m_rows.size(); ++i)
+        m_rows[i].ticked = ProbeAssociation(registry, UserExtensionOf(m_rows[i].extension));
+    LoadUnlistedProgramKeys(registry);
+}
+
+bool PageModel::ProbeAssociation(RegistryStore& registry, const std::wstring& extension)
+{
+    IconLibraryDetection detection{m_iconLibrary, m_iconLibraryDetected};
+    const bool associated = brellin::ProbeAssociation(registry, extension, detection);
+    m_iconLibrary = std::move(detection.m_iconLibrary);
+    m_iconLibraryDetected = detection.m_iconLibraryDetected;
+    return associated;
+}
+
+void PageModel::SelectIconSetInUse()
+{
+    const auto found = std::find(m_iconSets.begin(), m_iconSets.end(), m_iconLibrary);
+    if (found != m_iconSets.end() && found != m_iconSets.begin())
+        m_iconSetIndex = static_cast<int>(found - m_iconSets.begin());
+}
+
+// Formats associated from rows that are gone (added in an earlier run, since
+// deleted or renamed) stay associated: they come back as ticked user rows, so
+// that they can be given back. Only extensions a user row could register.
+void PageModel::LoadUnlistedProgramKeys(RegistryStore& registry)
+{
+    std::unordered_set<std::wstring> named;
+    for (const PageRow& row : m_rows)
+        named.insert(LowerAscii(row.builtin ? row.extension : UserExtensionOf(row.extension)));
+    const auto listed = [&](const std::wstring& extension) {
+        return UserExtensionOf(extension) != extension || !IsUsableUserExtension(extension) ||
+               named.count(LowerAscii(extension)) != 0;
+    };
+    for (ProgramKeyFormat& format : FindProgramKeys(registry, listed)) {
+        const FormatType type = TypeIndexOfCommand(format.openCommand);
+        m_rows.push_back({std::move(format.extension), std::move(format.description), type, true, false});
+    }
+}
+
+int PageModel::Add()
+{
+    m_rows.push_back({L"", m_catalogue.m_texts.m_textAddPrompt, kFormatVideo, false, false});
+    return static_cast<int>(m_rows.size()) - 1;
+}
+
+bool PageModel::Delete(int row)
+{
+    if (row < m_catalogue.m_builtinCount)
+        return false;
+    if (row < static_cast<int>(m_rows.size()))
+        m_rows.erase(m_rows.begin() + row);
+    return true;
+}
+
+void PageModel::TickAll()
+{
+    for (PageRow& row : m_rows)
+        row.ticked = true;
+}
+
+void PageModel::TickNone()
+{
+    for (PageRow& row : m_rows)
+        row.ticked = false;
+}
+
+void PageModel::TickVideo()
+{
+    const int pls = m_catalogue.m_audioEnd + 2;
+    for (int i = 0, rows = static_cast<int>(m_rows.size()); i < rows; ++i)
+        m_rows[static_cast<size_t>(i)].ticked = i < m_catalogue.m_videoEnd || i == pls;
+}
+
+AssocSettings PageModel::CurrentAssocSettings() const
+{
+    AssocSettings s;
+    s.m_mplayerPath = m_mplayerPath;
+    s.m_programDir = m_programDir;
+    s.m_iconLibrary = m_iconLibrary;
+    s.m_mpcPath = m_mpcPath;
+    s.m_specialConfigPresent = m_specialConfigPresent;
+    s.m_rightMenuOpen = m_rightMenuOpen;
+    s.m_rightMenuPlay = m_rightMenuPlay;
+    s.m_dshowToMpc = m_dshowToMpc;
+    s.m_textUse = m_catalogue.m_texts.m_textUse;
+    s.m_textOpen = m_catalogue.m_texts.m_textOpen;
+    s.m_textPlay = m_catalogue.m_texts.m_textPlay;
+    s.m_scope = m_assocScope;
+    return s;
+}
+
+std::vector<ListRowValues> PageModel::ListRows() const
+{
+    // The walk takes a built-in row's format from the catalogue, its tick from the row.
+    std::vector<ListRowValues> values(m_rows.size());
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const PageRow& row = m_rows[i];
+        if (!row.builtin)
+            values[i] = {row.extension, row.description, row.type, false};
+        values[i].ticked = row.ticked;
+    }
+    return values;
+}
+
+bool PageModel::Associate(RegistryStore& registry, const FileSystem& fs)
+{
+    if (!PlayerPresent(fs))
+        return false;
+    m_iconLibrary = ChooseIconLibrary(fs, m_iconSetIndex, m_programDir, m_iconSetName, m_defaultIconLibrary);
+    const Catalogue& c = m_catalogue;
+    m_lastReport =
+        AssociateRows(registry, fs, CurrentAssocSettings(), c.m_formats, c.m_texts, c.m_builtinCount, ListRows());
+    UpdateRegisteredApplication(registry, ApplicationRootsOf(m_assocScope),
+                                {m_mplayerPath, c.m_texts.m_textAppDescription}, m_lastReport.owned);
+    return true;
+}
+
+} // namespace brellin
