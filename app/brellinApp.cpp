@@ -5,14 +5,13 @@
 #include "app/LanguageChoice.h"
 #include "base/Paths.h"
 #include "base/Platform.h"
+#include "catalogue/PageTexts.h"
 #include "page/CMAssosPage.h"
 #include "win/Handles.h"
 #include "win/Window.h"
 
 namespace brellin {
 namespace {
-constexpr UINT kTitleTextId = 35007;
-
 int ReadLanguageKey(const std::wstring& programDir)
 {
     return static_cast<int>(GetPrivateProfileIntW(L"Option", L"Language", 0, (programDir + L"pz.ini").c_str()));
@@ -23,7 +22,7 @@ int ReadLanguageKey(const std::wstring& programDir)
 bool CbrellinApp::ActivateRunningCopy()
 {
     wchar_t title[256] = {};
-    LoadStringW(GetModuleHandleW(nullptr), kTitleTextId, title, 256);
+    LoadStringW(GetModuleHandleW(nullptr), kTextTitle, title, 256);
     HWND first = FindWindowW(nullptr, title);
     if (!first)
         return false;

@@ -4,55 +4,38 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 
 #include "assoc/Win32Registry.h"
 #include "base/Paths.h"
 #include "base/Platform.h"
-#include "base/Strings.h"
 #include "catalogue/Catalogue.h"
 #include "combo/ThemeLibrary.h"
 #include "listctrl/XCombo.h"
 #include "page/Probe.h"
 #include "page/ResourceTextSource_win.h"
-#include "page/UserFormats.h"
 #include "win/Dpi.h"
 #include "win/Handles.h"
 
 namespace brellin {
 namespace {
 constexpr int kAppIconId = 128;
-
-// The settings keys of the user's own formats, in the order their rows appear,
-// with the index of their type in m_typeNames.
-struct UserFormatKey {
-    const wchar_t* key;
-    int typeIndex;
-};
-constexpr UserFormatKey kUserFormatKeys[] = {
-    {L"assos_video", 0}, {L"assos_audio", 1}, {L"assos_flash", 3}, {L"assos_dshow", 4}, {L"assos_playlist", 2},
-};
-
+constexpr int kTypeListHeight = 5; // rows of a Type cell's drop-down
 } // namespace
 
 CMAssosPage::CMAssosPage(const AppModules& app) : CMAssosPage(app, Win32Registry()) {}
 
+// The icon always comes from the program itself, before a language library
+// becomes the resource module.
 CMAssosPage::CMAssosPage(const AppModules& app, RegistryStore& registry, std::wstring programDir)
-    : m_registry(registry), m_dialogTemplateId(app.m_dialogTemplateId)
+    : m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId))),
+      m_model(LoadCatalogue(app), programDir.empty() ? ProgramDirectoryOf(RunningProgramPath()) : std::move(programDir)),
+      m_registry(registry), m_dialogTemplateId(app.m_dialogTemplateId)
 {
-    // The icon always comes from the program itself, before a language library
-    // becomes the resource module.
-    m_hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId));
-    LoadTexts(app);
-    m_programDir = programDir.empty() ? ProgramDirectoryOf(RunningProgramPath()) : std::move(programDir);
-    m_iconLibrary = L"micons.dll";
-    m_defaultIconLibrary = m_programDir + L"micons.dll";
-    m_mplayerPath = m_programDir + L"mplayer.exe";
 }
 
 CMAssosPage::~CMAssosPage() = default;
 
-void CMAssosPage::LoadTexts(const AppModules& app)
+Catalogue CMAssosPage::LoadCatalogue(const AppModules& app)
 {
     if (app.m_languageModule)
         win::SetResourceModule(app.m_languageModule);
@@ -62,13 +45,7 @@ void CMAssosPage::LoadTexts(const AppModules& app)
     // The dialog templates lie in the program itself.
     if (app.m_savedResourceModule)
         win::SetResourceModule(app.m_savedResourceModule);
-
-    static_cast<PageTexts&>(*this) = std::move(catalogue.m_texts);
-    m_formats = std::move(catalogue.m_formats);
-    m_videoEnd = catalogue.m_videoEnd;
-    m_audioEnd = catalogue.m_audioEnd;
-    m_builtinCount = catalogue.m_builtinCount;
-    m_typeNames = std::move(catalogue.m_typeNames);
+    return catalogue;
 }
 
 void CMAssosPage::InitPlatform()
@@ -85,12 +62,19 @@ INT_PTR CMAssosPage::DoModal()
 void CMAssosPage::DoDataExchange(win::DataExchange& dx)
 {
     win::DDX_Control(dx, kIdIconSet, m_iconSetCombo);
-    DDX_AdvComboText(dx, m_iconSetName);
+    DDX_AdvComboText(dx, m_model.m_iconSetName);
     win::DDX_Control(dx, kIdList, m_list);
-    win::DDX_Check(dx, kIdRightMenuOpen, m_rightMenuOpen);
-    win::DDX_Check(dx, kIdRightMenuPlay, m_rightMenuPlay);
-    win::DDX_Check(dx, kIdDshowToMpc, m_dshowToMpc);
+    win::DDX_Check(dx, kIdRightMenuOpen, m_model.m_rightMenuOpen);
+    win::DDX_Check(dx, kIdRightMenuPlay, m_model.m_rightMenuPlay);
+    win::DDX_Check(dx, kIdDshowToMpc, m_model.m_dshowToMpc);
     win::DDX_Control(dx, kIdDshowToMpc, m_dshowToMpcButton);
+    // The rows are shown once at the start and then change by command
+    // (ShowRows, ShowUserRow, ShowTicks): rewriting every cell here would
+    // cost a paint per command and lose a typed Type text.
+    if (dx.saving) {
+        m_model.m_iconSetIndex = m_iconSetCombo.GetCurSel();
+        ReadRows();
+    }
 }
 
 bool CMAssosPage::PreTranslateMessage(MSG& msg)
@@ -110,73 +94,23 @@ bool CMAssosPage::OnInitDialog()
     Dialog::OnInitDialog();
     Send(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     Send(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-    SetWindowTextW(hwnd(), m_textTitle.c_str());
+    SetWindowTextW(hwnd(), Texts().m_textTitle.c_str());
 
-    m_config.Load(m_programDir + L"pz.ini");
-    std::wstring scope;
-    m_config.GetValue(L"assos_scope", scope);
-    m_assocScope = DecideAssocScope(m_registry, scope);
-    FillIconSets();
+    m_model.Load(m_registry, RealFileSystem());
 
+    for (const std::wstring& name : m_model.m_iconSets)
+        m_iconSetCombo.AddString(name);
+    m_iconSetCombo.SetCurSel(m_model.m_iconSetIndex);
     m_list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     SetupColumns();
     FitSwitchTexts();
-    FillBuiltinRows();
-    SelectIconSetInUse();
-
-    m_mpcPath = m_programDir + L"tools\\mplayerc.exe";
-    if (PathExists(m_mpcPath)) {
+    ShowRows();
+    if (m_model.m_mpcPresent)
         EnableWindow(m_dshowToMpcButton.hwnd(), TRUE);
-        m_dshowToMpc = 1;
-    }
-    m_specialConfigPresent = PathExists(m_programDir + L"SpecialConfig");
-
-    {
-        CXListCtrl::UpdateLock lock(m_list);
-        ReadMenuSwitches();
-        for (const auto& [key, typeIndex] : kUserFormatKeys)
-            LoadUserFormats(key, typeIndex);
-        LoadUnlistedProgramKeys();
-    }
     UpdateData(false);
     AddDefaultAppsItem();
     SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return true;
-}
-
-// The default set first, then the sets under "skin", found without changing
-// the process's current directory.
-void CMAssosPage::FillIconSets()
-{
-    m_iconSetCombo.AddString(L"micons.dll");
-    m_iconSetCombo.SetCurSel(0);
-    WIN32_FIND_DATAW found{};
-    const std::wstring pattern = m_programDir + L"skin\\micons*.dll";
-    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            m_iconSetCombo.AddString(found.cFileName);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-}
-
-void CMAssosPage::SelectIconSetInUse()
-{
-    const int index = m_iconSetCombo.FindStringExact(-1, m_iconLibrary);
-    if (index > 0)
-        m_iconSetCombo.SetCurSel(index);
-}
-
-void CMAssosPage::ReadMenuSwitches()
-{
-    bool value = false;
-    if (m_config.GetBool(L"assos_rightmenu", value) && !value)
-        m_rightMenuOpen = 0;
-    value = false;
-    if (m_config.GetBool(L"assos_rightmenu2", value) && value)
-        m_rightMenuPlay = 1;
 }
 
 void CMAssosPage::FitSwitchTexts()
@@ -242,7 +176,9 @@ void CMAssosPage::OnDpiChanged(const RECT& suggested)
 void CMAssosPage::SetupColumns()
 {
     const std::array<int, 4> widths = ColumnWidths();
-    const std::wstring* titles[4] = {&m_textColAssociate, &m_textColExtension, &m_textColDescription, &m_textColType};
+    const PageTexts& t = Texts();
+    const std::wstring* titles[4] = {&t.m_textColAssociate, &t.m_textColExtension, &t.m_textColDescription,
+                                     &t.m_textColType};
     for (int column = 0; column < 4; ++column) {
         LVCOLUMNW col{};
         col.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
@@ -272,69 +208,59 @@ void CMAssosPage::SetupColumns()
     }
 }
 
-bool CMAssosPage::ProbeAssociation(const std::wstring& extension)
-{
-    IconLibraryDetection detection{m_iconLibrary, m_iconLibraryDetected};
-    const bool associated = brellin::ProbeAssociation(m_registry, extension, detection);
-    m_iconLibrary = std::move(detection.m_iconLibrary);
-    m_iconLibraryDetected = detection.m_iconLibraryDetected;
-    return associated;
-}
-
-void CMAssosPage::FillBuiltinRows()
+void CMAssosPage::ShowRows()
 {
     CXListCtrl::UpdateLock lock(m_list);
     m_list.DeleteAllItems();
-    for (int i = 0; i < m_formats.size(); ++i) {
-        const COLORREF background = RowBackgroundOf(m_formats.FormatTypes[i]);
-        const bool associated = ProbeAssociation(m_formats.Extensions[i]);
+    const FormatTable& formats = m_model.m_catalogue.m_formats;
+    for (int i = 0, rows = static_cast<int>(m_model.m_rows.size()); i < rows; ++i) {
+        const PageRow& row = m_model.m_rows[static_cast<size_t>(i)];
+        if (!row.builtin) {
+            ShowUserRow(i);
+            continue;
+        }
+        const COLORREF background = RowBackgroundOf(row.type);
         m_list.InsertItem(i, L"", 0, background);
-        m_list.SetCheckbox(i, 0, associated ? 1 : 0);
-        m_list.SetItemText(i, 1, m_formats.Extensions[i].c_str(), 0, background);
-        m_list.SetItemText(i, 2, m_formats.Descriptions[i].c_str(), 0, background);
-        m_list.SetItemText(i, 3, m_formats.Types[i].c_str(), 0, background);
+        m_list.SetCheckbox(i, 0, row.ticked ? 1 : 0);
+        m_list.SetItemText(i, 1, row.extension.c_str(), 0, background);
+        m_list.SetItemText(i, 2, row.description.c_str(), 0, background);
+        m_list.SetItemText(i, 3, formats.Types[static_cast<size_t>(i)].c_str(), 0, background);
     }
 }
 
-void CMAssosPage::LoadUserFormats(const std::wstring& key, int typeIndex)
+void CMAssosPage::ShowUserRow(int row)
 {
-    std::wstring value;
-    if (!m_config.GetValue(key, value))
-        return;
-    for (const UserFormat& format : ParseUserFormatList(value))
-        AppendUserRow(format.extension, format.description, typeIndex,
-                      ProbeAssociation(UserExtensionOf(format.extension)));
-}
-
-// Formats associated from rows that are gone (added in an earlier run, since
-// deleted or renamed) stay associated: they come back as ticked user rows, so
-// that they can be given back. Only extensions a user row could register.
-void CMAssosPage::LoadUnlistedProgramKeys()
-{
-    std::unordered_set<std::wstring> named;
-    for (int row = 0, rows = RowCount(); row < rows; ++row) {
-        named.insert(LowerAscii(row < m_builtinCount ? m_formats.Extensions[row]
-                                                     : UserExtensionOf(m_list.GetItemText(row, 1))));
-    }
-    const auto listed = [&](const std::wstring& extension) {
-        return UserExtensionOf(extension) != extension || !IsUsableUserExtension(extension) ||
-               named.count(LowerAscii(extension)) != 0;
-    };
-    for (const ProgramKeyFormat& format : FindProgramKeys(m_registry, listed))
-        AppendUserRow(format.extension, format.description, TypeIndexOfCommand(format.openCommand), true);
-}
-
-void CMAssosPage::AppendUserRow(const std::wstring& extension, const std::wstring& description, int typeIndex,
-                                bool associated)
-{
-    const int row = RowCount();
+    const PageRow& r = m_model.m_rows[static_cast<size_t>(row)];
     m_list.InsertItem(row, L"");
-    m_list.SetCheckbox(row, 0, associated ? 1 : 0);
-    m_list.SetItemText(row, 1, extension.c_str());
+    m_list.SetCheckbox(row, 0, r.ticked ? 1 : 0);
+    m_list.SetItemText(row, 1, r.extension.c_str());
     m_list.SetEdit(row, 1);
-    m_list.SetItemText(row, 2, description.c_str());
+    m_list.SetItemText(row, 2, r.description.c_str());
     m_list.SetEdit(row, 2);
-    m_list.SetComboBox(row, 3, TRUE, &m_typeNames, kTypeListHeight, typeIndex, FALSE);
+    m_list.SetComboBox(row, 3, TRUE, &m_model.m_catalogue.m_typeNames, kTypeListHeight, r.type, FALSE);
+}
+
+void CMAssosPage::ShowTicks()
+{
+    for (int row = 0, rows = std::min(RowCount(), static_cast<int>(m_model.m_rows.size())); row < rows; ++row)
+        m_list.SetCheckbox(row, 0, m_model.m_rows[static_cast<size_t>(row)].ticked ? 1 : 0);
+}
+
+void CMAssosPage::ReadRows()
+{
+    const int builtinCount = m_model.m_catalogue.m_builtinCount;
+    std::vector<PageRow>& rows = m_model.m_rows;
+    rows.resize(static_cast<size_t>(RowCount()));
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        PageRow& row = rows[static_cast<size_t>(i)];
+        row.builtin = i < builtinCount;
+        if (!row.builtin) {
+            row.extension = m_list.GetItemText(i, 1);
+            row.description = m_list.GetItemText(i, 2);
+            row.type = FormatTypeOfName(m_list.GetItemText(i, 3), Texts());
+        }
+        row.ticked = m_list.GetCheckbox(i, 0) != 0;
+    }
 }
 
 int CMAssosPage::RowCount() const

@@ -69,7 +69,7 @@ bool LaunchDefaultApps(const DefaultAppsTarget& target)
 
 DefaultAppsTarget CMAssosPage::DefaultAppsPage() const
 {
-    return DefaultAppsTargetFor(RunningWindowsVersion(), m_assocScope == AssocScope::User);
+    return DefaultAppsTargetFor(RunningWindowsVersion(), m_model.m_assocScope == AssocScope::User);
 }
 
 void CMAssosPage::AddDefaultAppsItem()
@@ -78,7 +78,7 @@ void CMAssosPage::AddDefaultAppsItem()
         return;
     HMENU menu = GetSystemMenu(hwnd(), FALSE);
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, kDefaultAppsCommand, m_textDefaultApps.c_str());
+    AppendMenuW(menu, MF_STRING, kDefaultAppsCommand, Texts().m_textDefaultApps.c_str());
 }
 
 bool CMAssosPage::OpenDefaultApps()
@@ -91,7 +91,9 @@ std::wstring CMAssosPage::HoverText(int row)
 {
     if (row < 0 || row >= RowCount())
         return {};
-    const std::wstring extension = row < m_builtinCount ? m_formats.Extensions[row] : m_list.GetItemText(row, 1);
+    const Catalogue& c = m_model.m_catalogue;
+    const std::wstring extension =
+        row < c.m_builtinCount ? c.m_formats.Extensions[static_cast<size_t>(row)] : m_list.GetItemText(row, 1);
     if (!IsUsableUserExtension(extension))
         return {};
     HoverFacts facts;
@@ -101,7 +103,7 @@ std::wstring CMAssosPage::HoverText(int row)
     if (facts.progId.empty())
         facts.progId = ProgIdOf(m_registry, extension);
     facts.userChoice = UserChoiceOf(m_registry, extension);
-    return HoverTextOf(*this, facts);
+    return HoverTextOf(Texts(), facts);
 }
 
 // The list's mouse moves reach the page as WM_SETCURSOR. The tooltip's one

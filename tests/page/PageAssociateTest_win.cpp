@@ -85,7 +85,7 @@ TEST_F(PageAssociate, WritesTheRegistryThatWinesShellOpensFilesWithAndGivesItBac
 
         EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".avi"), L"mplayer.avi");
         EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".avi", L"mplayer backup"), L"brellintest.avifile");
-        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.avi"), page->m_formats.Descriptions[kAvi]);
+        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.avi"), page->Model().m_catalogue.m_formats.Descriptions[kAvi]);
         EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.avi\\DefaultIcon"), dist.dir() + L"micons.dll,1");
         EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.avi\\shell"), L"open");
         EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.avi\\shell\\open"), L"使用 mplayer 打开");

@@ -107,7 +107,7 @@ TEST_F(PageCellChoice, DeleteRightAfterATypeChoiceLeavesTheNextRowItsOwnType)
         ASSERT_TRUE(PumpBeforeTimers([&] { return list.GetItemCount() == 53; }, "the row to go"));
         PumpPastTimers(testsupport::kControlTimerMs); // every timer of the box has fired
         EXPECT_EQ(list.GetItemText(52, 1), L"brtv2");
-        EXPECT_EQ(list.GetItemText(52, 3), page->m_typeNames[0]);
+        EXPECT_EQ(list.GetItemText(52, 3), page->Model().m_catalogue.m_typeNames[0]);
         EXPECT_EQ(list.GetCombo(), nullptr);
         page->EndDialog(IDCANCEL);
     });
@@ -130,7 +130,7 @@ TEST_F(PageCellChoice, AssociateRightAfterATypeChoiceRegistersTheChosenType)
         ASSERT_TRUE(PumpBeforeTimers([&] { return KeyExists(HKEY_CLASSES_ROOT, command); }, "the association"));
         PumpPastTimers(testsupport::kControlTimerMs);
         EXPECT_NE(ReadText(HKEY_CLASSES_ROOT, command).value_or(L"").find(L"-playlist"), std::wstring::npos);
-        EXPECT_EQ(list.GetItemText(52, 3), page->m_typeNames[2]);
+        EXPECT_EQ(list.GetItemText(52, 3), page->Model().m_catalogue.m_typeNames[2]);
         page->EndDialog(IDCANCEL);
     });
     EXPECT_TRUE(boxes.empty());
@@ -149,10 +149,10 @@ TEST_F(PageCellChoice, EnterInTheClosedTypeBoxTakesTheChoice)
         ASSERT_EQ(GetFocus(), combo->hwnd());
         PostKey(combo->hwnd(), VK_DOWN);
         PumpPending();
-        EXPECT_EQ(combo->GetShownText(), page->m_typeNames[1]);
+        EXPECT_EQ(combo->GetShownText(), page->Model().m_catalogue.m_typeNames[1]);
         PostKey(combo->hwnd(), VK_RETURN);
         EXPECT_TRUE(WaitFor([&] { return list.GetCombo() == nullptr; }, "the type box to close"));
-        EXPECT_EQ(list.GetItemText(52, 3), page->m_typeNames[1]);
+        EXPECT_EQ(list.GetItemText(52, 3), page->Model().m_catalogue.m_typeNames[1]);
         // Enter elsewhere is still nobody's: it neither associates nor closes.
         SetFocus(list.hwnd());
         PostKey(list.hwnd(), VK_RETURN);

@@ -131,7 +131,7 @@ ShellResult OpenThroughTheShell(const ScratchDistribution& dist, const std::wstr
 std::vector<std::wstring> TestExtensions()
 {
     CMAssosPage catalogue({}, Win32Registry(), L"C:\\unused\\");
-    std::vector<std::wstring> extensions = catalogue.m_formats.Extensions;
+    std::vector<std::wstring> extensions = catalogue.Model().m_catalogue.m_formats.Extensions;
     for (const wchar_t* own : {L"brtv1", L"brtv2", L"brta1", L"brta2", L"brta3", L"brtf1", L"brtd1", L"brtp1", L"brtv123",
                                  L"brtq1", L"brtq2", L"brtq3", L"brtq4", L"brtq5", L"brtq6"})
         extensions.push_back(own);

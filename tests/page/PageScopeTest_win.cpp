@@ -111,7 +111,7 @@ TEST_F(PageScope, UserScopeWritesOnlyThePerUserClassesAndGivesThemBack)
 
     auto page = MakePage();
     RunPage(*page, [&] {
-        EXPECT_EQ(page->m_assocScope, AssocScope::User);
+        EXPECT_EQ(page->Model().m_assocScope, AssocScope::User);
         ASSERT_EQ(page->m_list.GetItemCount(), 53);
         for (int row : {kAvi, kM3u, 52})
             page->m_list.SetCheckbox(row, 0, 1);
@@ -122,7 +122,7 @@ TEST_F(PageScope, UserScopeWritesOnlyThePerUserClassesAndGivesThemBack)
     const std::wstring c = kUserClasses;
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, c + L".avi"), L"mplayer.avi");
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, c + L".avi", L"mplayer backup"), L"brellintest.useravi");
-    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, c + L"mplayer.avi"), page->m_formats.Descriptions[kAvi]);
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, c + L"mplayer.avi"), page->Model().m_catalogue.m_formats.Descriptions[kAvi]);
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, c + L"mplayer.avi\\DefaultIcon"), dist.dir() + L"micons.dll,1");
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, c + L"mplayer.avi\\shell\\open\\command"), player + L" \"%1\"");
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, c + L".m3u"), L"mplayer.m3u");
@@ -167,7 +167,7 @@ TEST_F(PageScope, ARefusedWriteIsReportedAndTheUserChoiceStays)
     WriteText(HKEY_CURRENT_USER, ExplorerKeyOf(L"mkv") + L"\\UserChoice", L"ProgId", L"brellintest.chosen");
 
     auto page = MakePage();
-    const auto& extensions = page->m_formats.Extensions;
+    const auto& extensions = page->Model().m_catalogue.m_formats.Extensions;
     const int mkv = static_cast<int>(std::find(extensions.begin(), extensions.end(), L"mkv") - extensions.begin());
     ASSERT_LT(mkv, static_cast<int>(extensions.size()));
     RunPage(*page, [&] {
@@ -178,7 +178,7 @@ TEST_F(PageScope, ARefusedWriteIsReportedAndTheUserChoiceStays)
     });
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, L"brellin");
-    EXPECT_EQ(boxes[0].text, page->m_textReportFailed + L"\r\n.avi\r\n\r\n" + SystemText(ERROR_CHILD_MUST_BE_VOLATILE));
+    EXPECT_EQ(boxes[0].text, page->Model().m_catalogue.m_texts.m_textReportFailed + L"\r\n.avi\r\n\r\n" + SystemText(ERROR_CHILD_MUST_BE_VOLATILE));
     EXPECT_FALSE(SystemText(ERROR_CHILD_MUST_BE_VOLATILE).empty());
     EXPECT_EQ(ReadText(HKEY_CURRENT_USER, ExplorerKeyOf(L"avi") + L"\\UserChoice", L"ProgId"), L"brellintest.chosen");
     EXPECT_FALSE(ValueExists(HKEY_CURRENT_USER, ExplorerKeyOf(L"avi") + L"\\OpenWithProgids", L"mplayer.avi"));

@@ -53,12 +53,12 @@ TEST_F(PageStart, ListsTheBuiltInFormatsThenTheUserFormatsOfTheSettings)
     auto page = MakePage();
     RunPage(*page, [&] {
         CXListCtrl& list = page->m_list;
-        ASSERT_EQ(page->m_builtinCount, 52);
+        ASSERT_EQ(page->Model().m_catalogue.m_builtinCount, 52);
         ASSERT_EQ(list.GetItemCount(), 52 + 7);
         for (int row = 0; row < 52; ++row) {
-            EXPECT_EQ(list.GetItemText(row, 1), page->m_formats.Extensions[row]) << row;
-            EXPECT_EQ(list.GetItemText(row, 2), page->m_formats.Descriptions[row]) << row;
-            EXPECT_EQ(list.GetItemText(row, 3), page->m_formats.Types[row]) << row;
+            EXPECT_EQ(list.GetItemText(row, 1), page->Model().m_catalogue.m_formats.Extensions[row]) << row;
+            EXPECT_EQ(list.GetItemText(row, 2), page->Model().m_catalogue.m_formats.Descriptions[row]) << row;
+            EXPECT_EQ(list.GetItemText(row, 3), page->Model().m_catalogue.m_formats.Types[row]) << row;
         }
         struct Shown {
             int row;
@@ -90,11 +90,11 @@ TEST_F(PageStart, ListsTheBuiltInFormatsThenTheUserFormatsOfTheSettings)
         for (const User& u : users) {
             EXPECT_EQ(list.GetItemText(row, 1), u.extension) << row;
             EXPECT_EQ(list.GetItemText(row, 2), u.description) << row;
-            EXPECT_EQ(list.GetItemText(row, 3), page->m_typeNames[u.typeIndex]) << row;
+            EXPECT_EQ(list.GetItemText(row, 3), page->Model().m_catalogue.m_typeNames[u.typeIndex]) << row;
             EXPECT_EQ(list.GetCheckbox(row, 0), 0) << row;
             ++row;
         }
-        EXPECT_EQ(page->m_typeNames, (std::vector<std::wstring>{L"视频文件", L"音频文件", L"播放列表", L"Flash动画",
+        EXPECT_EQ(page->Model().m_catalogue.m_typeNames, (std::vector<std::wstring>{L"视频文件", L"音频文件", L"播放列表", L"Flash动画",
                                                                  L"DirectShow媒体文件"}));
         page->EndDialog(IDCANCEL);
     });
@@ -117,7 +117,7 @@ TEST_F(PageStart, TicksTheFormatsWhoseProgramKeyHasADefaultValue)
                 << row << " " << ToUtf8(page->m_list.GetItemText(row, 1));
         }
         // None of them names an icon library.
-        EXPECT_EQ(page->m_iconLibrary, L"micons.dll");
+        EXPECT_EQ(page->Model().m_iconLibrary, L"micons.dll");
         EXPECT_EQ(ShownIconSet(*page), L"micons.dll");
         page->EndDialog(IDCANCEL);
     });
@@ -130,7 +130,7 @@ TEST_F(PageStart, NothingIsTickedWithoutProgramKeys)
         ASSERT_EQ(page->m_list.GetItemCount(), 52);
         for (int row = 0; row < 52; ++row)
             EXPECT_EQ(page->m_list.GetCheckbox(row, 0), 0) << row;
-        EXPECT_FALSE(page->m_iconLibraryDetected);
+        EXPECT_FALSE(page->Model().m_iconLibraryDetected);
         page->EndDialog(IDCANCEL);
     });
 }
@@ -148,7 +148,7 @@ TEST_F(PageStart, ShowsTheIconSetThatEarlierAssociationsUsed)
     RunPage(*page, [&] {
         EXPECT_EQ(page->m_iconSetCombo.GetCount(), 3);
         EXPECT_EQ(page->m_iconSetCombo.GetLBText(0), L"micons.dll");
-        EXPECT_EQ(page->m_iconLibrary, L"micons2.dll");
+        EXPECT_EQ(page->Model().m_iconLibrary, L"micons2.dll");
         EXPECT_EQ(ShownIconSet(*page), L"micons2.dll");
 
         // Associating again keeps the set in use.
@@ -170,7 +170,7 @@ TEST_F(PageStart, MediaPlayerClassicSwitchFollowsItsPlayer)
             HWND mpc = GetDlgItem(page.hwnd(), kIdDshowToMpc);
             EXPECT_EQ(IsWindowEnabled(mpc) != FALSE, present) << present;
             EXPECT_EQ(IsChecked(page, kIdDshowToMpc), present) << present;
-            EXPECT_EQ(page.m_dshowToMpc, present ? 1 : 0);
+            EXPECT_EQ(page.Model().m_dshowToMpc, present ? 1 : 0);
             page.EndDialog(IDCANCEL);
         });
     }
@@ -321,7 +321,7 @@ TEST_F(PageStart, ProgramKeysWithoutARowAreListedAndCanBeGivenBack)
         for (const Row& r : rows) {
             EXPECT_EQ(list.GetItemText(row, 1), r.extension) << row;
             EXPECT_EQ(list.GetItemText(row, 2), r.description) << row;
-            EXPECT_EQ(list.GetItemText(row, 3), page->m_typeNames[r.typeIndex]) << row;
+            EXPECT_EQ(list.GetItemText(row, 3), page->Model().m_catalogue.m_typeNames[r.typeIndex]) << row;
             EXPECT_EQ(list.GetCheckbox(row, 0), 1) << row;
             ++row;
         }

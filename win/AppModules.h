@@ -1,0 +1,15 @@
+#pragma once
+// What start-up decided before the page exists: the language library (if
+// any), the resource module that was current before it, and the dialog
+// template.
+#include <windows.h>
+
+namespace brellin {
+
+struct AppModules {
+    HMODULE m_languageModule = nullptr;
+    HMODULE m_savedResourceModule = nullptr;
+    unsigned m_dialogTemplateId = 131;
+};
+
+} // namespace brellin
