@@ -5,41 +5,27 @@
 namespace brellin {
 namespace {
 
-// The one handle of this file; base stays below win and its owners.
-class FileHandle {
+// The handles of this file, each with its closing function; base stays below
+// win and its owners.
+template <BOOL(WINAPI* Close)(HANDLE)>
+class OwnedHandle {
 public:
-    explicit FileHandle(HANDLE h) : m_h(h) {}
-    ~FileHandle()
+    explicit OwnedHandle(HANDLE h) : m_h(h) {}
+    ~OwnedHandle()
     {
         if (m_h != INVALID_HANDLE_VALUE)
-            CloseHandle(m_h);
+            Close(m_h);
     }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
+    OwnedHandle(const OwnedHandle&) = delete;
+    OwnedHandle& operator=(const OwnedHandle&) = delete;
     HANDLE get() const { return m_h; }
     explicit operator bool() const { return m_h != INVALID_HANDLE_VALUE; }
 
 private:
     HANDLE m_h;
 };
-
-// A FindFirstFileW search, closed with FindClose.
-class FindHandle {
-public:
-    explicit FindHandle(HANDLE h) : m_h(h) {}
-    ~FindHandle()
-    {
-        if (m_h != INVALID_HANDLE_VALUE)
-            FindClose(m_h);
-    }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    HANDLE get() const { return m_h; }
-    explicit operator bool() const { return m_h != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_h;
-};
+using FileHandle = OwnedHandle<CloseHandle>;
+using FindHandle = OwnedHandle<FindClose>; // a FindFirstFileW search
 
 } // namespace
 
