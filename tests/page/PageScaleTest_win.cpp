@@ -9,6 +9,7 @@
 #include "win/Dpi.h"
 #include "win/Handles.h"
 
+#include <array>
 #include <cstdlib>
 #include <fstream>
 
@@ -166,6 +167,45 @@ TEST_F(PageScale, NoTextIsClippedInTheButtonsAndSwitches)
         if (module)
             FreeLibrary(module);
     }
+}
+
+// Moved to a monitor of another scale, the system scales the controls and
+// suggests a window rectangle; the page takes that rectangle and shares the
+// list's new width out among the columns again.
+TEST_F(PageScale, AChangedScaleTakesTheSuggestedPlaceAndRefitsTheColumns)
+{
+    ASSERT_TRUE(g_aware);
+    auto page = MakePage();
+    RECT suggested{}, taken{};
+    std::array<int, 4> columns{}, expected{};
+    RunPage(*page, [&] {
+        HWND dialog = page->hwnd();
+        HWND list = page->m_list.hwnd();
+        RECT window, listRect;
+        GetWindowRect(dialog, &window);
+        GetWindowRect(list, &listRect);
+        // What the system does to the children first: the list grows. (Growth
+        // stays small: a window is never made larger than the screen allows.)
+        const int listWidth = listRect.right - listRect.left + 40;
+        SetWindowPos(list, nullptr, 0, 0, listWidth, listRect.bottom - listRect.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        suggested = {window.left + 7, window.top + 5, window.right + 7 + 40, window.bottom + 5 + 30};
+        const UINT dpi = win::DpiOf(dialog);
+        SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        GetWindowRect(dialog, &taken);
+        const int width = listWidth - 2 - win::SystemMetric(SM_CXVSCROLL, dpi);
+        expected = {width * 5 / 64, width * 10 / 64, width * 30 / 64, 0};
+        expected[3] = width - (expected[0] + expected[1] + expected[2]) - 2;
+        for (int column = 0; column < 4; ++column)
+            columns[static_cast<size_t>(column)] =
+                static_cast<int>(page->m_list.Send(LVM_GETCOLUMNWIDTH, column));
+        page->EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(EqualRect(&taken, &suggested))
+        << "window at " << taken.left << "," << taken.top << " " << taken.right - taken.left << "x"
+        << taken.bottom - taken.top << ", suggested " << suggested.left << "," << suggested.top << " "
+        << suggested.right - suggested.left << "x" << suggested.bottom - suggested.top;
+    EXPECT_EQ(columns, expected);
 }
 
 } // namespace
