@@ -4,9 +4,14 @@
 
 #include "app/LanguageChoice.h"
 #include "app/OpenRequest.h"
+#include "assoc/Win32Registry.h"
 #include "base/Paths.h"
 #include "base/Platform.h"
+#include "catalogue/BuiltinTexts.h"
+#include "catalogue/Catalogue.h"
 #include "catalogue/PageTexts.h"
+#include "config/Config.h"
+#include "session/AssociationSession.h"
 #include "win/Handles.h"
 
 namespace brellin {
@@ -14,8 +19,8 @@ namespace {
 
 constexpr wchar_t kAppName[] = L"brellin";
 
-// Text 35061 in the language the page would show.
-std::wstring NeedPlayerText(const std::wstring& programDir)
+// A text in the language the page would show.
+std::wstring PageText(const std::wstring& programDir, unsigned id)
 {
     const LanguageChoice choice = ChooseLanguage(
         programDir, RealFileSystem(),
@@ -28,33 +33,61 @@ std::wstring NeedPlayerText(const std::wstring& programDir)
     if (!choice.libraryPath.empty())
         library.reset(LoadLibraryExW(choice.libraryPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     wchar_t text[512] = {};
-    if (!library || LoadStringW(library.get(), kTextNeedPlayer, text, 512) == 0)
-        LoadStringW(GetModuleHandleW(nullptr), kTextNeedPlayer, text, 512);
+    if (!library || LoadStringW(library.get(), id, text, 512) == 0)
+        LoadStringW(GetModuleHandleW(nullptr), id, text, 512);
     return text;
+}
+
+std::wstring SystemErrorText(DWORD error)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length && buffer ? std::wstring(buffer, length) : L"Error " + std::to_wstring(error);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    return text;
+}
+
+// The user double-clicked a file: whatever keeps the player from starting is said.
+int Refuse(const std::wstring& programDir, const std::wstring& file, const std::wstring& reason, int code)
+{
+    std::wstring text = PageText(programDir, kTextHandOffFailed);
+    const size_t at = text.find(L"%1");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, file);
+    MessageBoxW(nullptr, (text + L"\r\n\r\n" + reason).c_str(), kAppName, MB_OK | MB_ICONERROR);
+    return code;
 }
 
 } // namespace
 
 int HandOffToPlayer(const std::wstring& file)
 {
-    AssocSettings settings;
-    settings.m_programDir = ProgramDirectoryOf(RunningProgramPath());
-    settings.m_mplayerPath = settings.m_programDir + L"mplayer.exe";
-    if (!PathExists(settings.m_mplayerPath)) {
-        MessageBoxW(nullptr, NeedPlayerText(settings.m_programDir).c_str(), kAppName, MB_OK);
+    const std::wstring programDir = ProgramDirectoryOf(RunningProgramPath());
+    CMConfig config;
+    config.Load(programDir + L"pz.ini");
+    // The command line of an ordinary association of the file's extension;
+    // the texts play no part in it.
+    const Catalogue catalogue = BuildCatalogue(BuiltinTextSource());
+    const AssociationSession session(Win32Registry(), RealFileSystem(), catalogue, programDir, config);
+    const AssocSettings& settings = session.Settings();
+    if (!session.PlayerPresent()) {
+        MessageBoxW(nullptr, PageText(programDir, kTextNeedPlayer).c_str(), kAppName, MB_OK);
         return 2;
     }
-    settings.m_specialConfigPresent = PathExists(settings.m_programDir + L"SpecialConfig");
     const std::optional<std::wstring> command = HandOffCommandLine(settings, file);
     if (!command)
-        return 3;
+        return Refuse(programDir, file, PageText(programDir, kTextHandOffBadName), 3);
     std::wstring line = *command;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(settings.m_mplayerPath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started))
-        return 4;
+        return Refuse(programDir, file, SystemErrorText(GetLastError()), 4);
     win::UniqueKernelHandle process(started.hProcess);
     win::UniqueKernelHandle thread(started.hThread);
     return 0;

@@ -1,6 +1,7 @@
 #include "assoc/AssociateRows.h"
 
-#include "assoc/MemoryRegistry.h"
+#include "assoc/RegisteredApplication.h"
+#include "assoc/RegistryNames.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -54,6 +55,7 @@ RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinC
 {
     RowPlan plan;
     plan.ticked = values.ticked;
+    plan.action = values.ticked ? RowAction::Associate : RowAction::Unassociate;
     if (row < builtinCount && row < formats.size()) {
         plan.extension = formats.Extensions[row];
         plan.description = formats.Descriptions[row];
@@ -61,6 +63,8 @@ RowPlan PlanRow(const FormatTable& formats, const PageTexts& texts, int builtinC
         plan.kind = KindOf(formats.FormatTypes[row]);
         return plan;
     }
+    plan.user = true;
+    plan.typed = values.extension;
     plan.extension = UserExtensionOf(values.extension);
     if (!IsUsableUserExtension(plan.extension)) {
         plan.skip = true;
@@ -99,43 +103,83 @@ bool RegisterRow(RegistryStore& store, const FileSystem& fs, const AssocSettings
                                plan.kind == FormatKind::Playlist, plan.ticked, outcome);
 }
 
-AssociateReport AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
-                              const FormatTable& formats, const PageTexts& texts, int builtinCount,
-                              const std::vector<ListRowValues>& rows)
+RowPlan GiveBackPlan(const std::wstring& extension)
 {
-    AssociateReport report;
-    std::vector<RowPlan> plans;
-    plans.reserve(rows.size());
-    // Rows that name one extension (as the registry compares names) must not
-    // undo one another: the first ticked row of it acts, or, with none
-    // ticked, the first row un-associates it.
+    RowPlan plan;
+    plan.extension = extension;
+    plan.action = RowAction::Unassociate;
+    return plan;
+}
+
+void MarkActingRows(std::vector<RowPlan>& plans)
+{
+    // Rows that name one extension must not undo one another.
     std::unordered_map<std::wstring, size_t> actingRow;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        plans.push_back(PlanRow(formats, texts, builtinCount, static_cast<int>(i), rows[i]));
-        const RowPlan& plan = plans.back();
-        if (plan.skip)
+    for (size_t i = 0; i < plans.size(); ++i) {
+        RowPlan& plan = plans[i];
+        plan.acts = false;
+        if (plan.skip || plan.action == RowAction::Leave)
             continue;
         const auto [it, first] = actingRow.try_emplace(FoldedExtension(plan.extension), i);
-        if (!first && plan.ticked && !plans[it->second].ticked)
+        if (!first && plan.action == RowAction::Associate && plans[it->second].action != RowAction::Associate)
             it->second = i;
     }
-    std::vector<std::wstring> owned;
-    for (size_t i = 0; i < plans.size(); ++i) {
-        const RowPlan& plan = plans[i];
-        if (plan.skip || actingRow.at(FoldedExtension(plan.extension)) != i)
+    for (const auto& [_, row] : actingRow)
+        plans[row].acts = true;
+}
+
+std::vector<RowPlan> PlanRows(const FormatTable& formats, const PageTexts& texts, int builtinCount,
+                              const std::vector<ListRowValues>& rows, const std::vector<RowAction>& actions)
+{
+    std::vector<RowPlan> plans;
+    plans.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        plans.push_back(PlanRow(formats, texts, builtinCount, static_cast<int>(i), rows[i]));
+        if (i < actions.size()) {
+            plans.back().action = actions[i];
+            plans.back().ticked = actions[i] == RowAction::Associate;
+        }
+    }
+    MarkActingRows(plans);
+    return plans;
+}
+
+AssociateReport WalkPlans(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                          const std::vector<RowPlan>& plans)
+{
+    AssociateReport report;
+    for (const RowPlan& plan : plans) {
+        // A name that cannot be registered is said, unless there is none yet.
+        if (plan.skip && plan.user && plan.action != RowAction::Leave && !plan.extension.empty())
+            report.passedOver.push_back(plan.extension);
+        if (!plan.acts)
             continue;
         RowOutcome outcome;
-        if (RegisterRow(store, fs, settings, plan, &outcome) && plan.ticked)
+        const bool done = RegisterRow(store, fs, settings, plan, &outcome);
+        if (done && plan.ticked) {
             report.owned.push_back(plan.extension);
+            if (!outcome.failed)
+                ++report.associated;
+        }
+        if (!plan.ticked && outcome.gaveBack)
+            report.gaveBack.push_back(plan.extension);
         if (outcome.failed) {
             if (report.failed.empty())
                 report.firstError = outcome.error;
             report.failed.push_back(plan.extension);
+            report.failedErrors.push_back(outcome.error);
         }
         if (outcome.machineWide)
             report.machineWide.push_back(plan.extension);
     }
     return report;
+}
+
+AssociateReport AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                              const FormatTable& formats, const PageTexts& texts, int builtinCount,
+                              const std::vector<ListRowValues>& rows)
+{
+    return WalkPlans(store, fs, settings, PlanRows(formats, texts, builtinCount, rows));
 }
 
 namespace {
@@ -163,15 +207,26 @@ std::wstring AssociateReportText(const AssociateReport& report, const PageTexts&
                                  const std::wstring& systemErrorText)
 {
     std::wstring text;
+    const auto paragraph = [&text](const std::wstring& more) {
+        if (!text.empty())
+            text += L"\r\n\r\n";
+        text += more;
+    };
     if (!report.failed.empty()) {
         text = texts.m_textReportFailed + L"\r\n" + ListOf(report.failed, texts);
         if (!systemErrorText.empty())
             text += L"\r\n\r\n" + systemErrorText;
     }
-    if (!report.machineWide.empty()) {
-        if (!text.empty())
-            text += L"\r\n\r\n";
-        text += texts.m_textReportMachineWide + L"\r\n" + ListOf(report.machineWide, texts);
+    if (!report.machineWide.empty())
+        paragraph(texts.m_textReportMachineWide + L"\r\n" + ListOf(report.machineWide, texts));
+    if (!report.passedOver.empty())
+        paragraph(texts.m_textReportPassedOver + L"\r\n" + ListOf(report.passedOver, texts));
+    if (report.applicationNameTaken)
+        paragraph(texts.m_textReportNameTaken);
+    else if (report.applicationError != kRegOk) {
+        paragraph(texts.m_textReportApplicationFailed + L"\r\n" + kApplicationName);
+        if (report.failed.empty() && !systemErrorText.empty())
+            text += L"\r\n\r\n" + systemErrorText;
     }
     return text;
 }

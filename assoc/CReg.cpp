@@ -117,8 +117,13 @@ bool CReg::DeleteClassKey(const std::wstring& subKey, const std::wstring& name)
 
 bool CReg::IsEmptyClassKey(const std::wstring& subKey)
 {
+    return IsEmptyKey(m_classes.root, m_classes.PathOf(subKey));
+}
+
+bool CReg::IsEmptyKey(RegRoot root, const std::wstring& subKey)
+{
     StoreKey key(m_store);
-    if (m_store.OpenKey(m_classes.root, m_classes.PathOf(subKey), RegAccess::Read, key.put()) != kRegOk)
+    if (m_store.OpenKey(root, subKey, RegAccess::Read, key.put()) != kRegOk)
         return false;
     std::wstring name;
     return m_store.EnumKey(key.get(), 0, &name) == kRegNoMoreItems &&

@@ -35,7 +35,8 @@ public:
     // The same under the class root; an empty subKey is the class root itself.
     bool DeleteClassValue(const std::wstring& subKey, const std::wstring& valueName);
     bool DeleteClassKey(const std::wstring& subKey, const std::wstring& name);
-    // Class root: whether the key is there and has neither values nor subkeys.
+    // Whether the key is there and has neither values nor subkeys.
+    bool IsEmptyKey(RegRoot root, const std::wstring& subKey);
     bool IsEmptyClassKey(const std::wstring& subKey);
 
     // Class root: the value of the last successful QueryString again,

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "assoc/RegistryNames.h"
 #include "assoc/RegistryStore.h"
 
 namespace brellin {
@@ -87,12 +88,5 @@ private:
     std::unordered_map<RegKey, Handle> m_handles;
     RegKey m_nextHandle = 0x1000;
 };
-
-// Unicode's simple upper case for the scripts that extension and key names use
-// here (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic); the registry folds
-// every other character too, but the tool never meets them.
-wchar_t RegistryUpperCase(wchar_t c);
-// A name as the registry compares it: every character upper-cased as above.
-std::wstring RegistryFolded(std::wstring_view name);
 
 } // namespace brellin

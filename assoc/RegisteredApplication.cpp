@@ -1,11 +1,11 @@
 #include "assoc/RegisteredApplication.h"
 
+#include <map>
 #include <set>
 
-#include "assoc/MemoryRegistry.h"
 #include "assoc/RegText.h"
 #include "assoc/RegValue.h"
-#include "base/Strings.h"
+#include "assoc/RegistryNames.h"
 
 namespace brellin {
 namespace {
@@ -16,67 +16,68 @@ const std::wstring kRegisteredApplications = L"Software\\RegisteredApplications"
 const std::wstring kApplicationKey = L"Applications\\mplayer.exe";
 const wchar_t* const kCapabilityValues[] = {L"ApplicationName", L"ApplicationDescription", L"ApplicationIcon"};
 
+// A value as read: absent (no text), or its type and text.
 struct Value {
-    std::wstring name;
+    bool present = false;
     std::uint32_t type = 0;
     std::wstring text;
+    bool Is(const std::wstring& wanted) const { return present && type == kRegSz && text == wanted; }
 };
 
-// One root's keys, with the failures of writes remembered.
+// One root's keys, each opened once for what is done to it, with the first
+// refusal remembered.
 class Keys {
 public:
     Keys(RegistryStore& store, RegRoot root) : m_store(store), m_root(root) {}
 
-    bool ok() const { return m_ok; }
+    long error() const { return m_error; }
+    RegistryStore& store() { return m_store; }
 
-    std::vector<Value> ValuesOf(const std::wstring& path)
+    // Opens for reading; false (and no refusal) when the key is not there.
+    bool Open(const std::wstring& path, StoreKey& key) { return Note(m_store.OpenKey(m_root, path, RegAccess::Read, key.put())); }
+    // Opens for reading and writing, creating the key when missing.
+    bool Create(const std::wstring& path, StoreKey& key) { return Note(m_store.CreateKey(m_root, path, key.put())); }
+    bool OpenForWrite(const std::wstring& path, StoreKey& key)
     {
-        std::vector<Value> values;
-        StoreKey key(m_store);
-        if (m_store.OpenKey(m_root, path, RegAccess::Read, key.put()) != kRegOk)
-            return values;
+        return Note(m_store.OpenKey(m_root, path, RegAccess::Write, key.put()));
+    }
+
+    // Mostly one call: a buffer that fits every value this program writes.
+    Value Read(const StoreKey& key, const std::wstring& name)
+    {
+        Value v;
+        std::vector<std::uint8_t> data(1024);
+        auto size = static_cast<std::uint32_t>(data.size());
+        long rc = m_store.QueryValue(key.get(), name, &v.type, data.data(), &size);
+        if (rc == kRegMoreData)
+            rc = ReadValueExact(m_store, key.get(), name, &v.type, &data);
+        else if (rc == kRegOk)
+            data.resize(size);
+        if (Note(rc)) {
+            v.present = true;
+            v.text = RegBytesToText(data.data(), static_cast<std::uint32_t>(data.size()));
+        }
+        return v;
+    }
+
+    std::vector<std::wstring> Names(const StoreKey& key)
+    {
+        std::vector<std::wstring> names;
         std::wstring name;
         for (std::uint32_t i = 0; m_store.EnumValue(key.get(), i, &name) == kRegOk; ++i)
-            values.push_back({name, 0, {}});
-        for (Value& v : values)
-            ReadText(key, v.name, &v.type, &v.text);
-        return values;
+            names.push_back(name);
+        return names;
     }
 
-    bool Read(const std::wstring& path, const std::wstring& name, std::wstring* text)
+    // Sets the REG_SZ text unless the value holds it already.
+    void Set(const StoreKey& key, const std::wstring& name, const std::wstring& text, const Value& now)
     {
-        StoreKey key(m_store);
-        std::uint32_t type = 0;
-        return m_store.OpenKey(m_root, path, RegAccess::Read, key.put()) == kRegOk &&
-               ReadText(key, name, &type, text);
-    }
-
-    // Sets every (name, text) pair as REG_SZ and deletes the names in `stale`.
-    void Write(const std::wstring& path, const std::vector<std::pair<std::wstring, std::wstring>>& values,
-               const std::vector<std::wstring>& stale = {})
-    {
-        StoreKey key(m_store);
-        if (m_store.CreateKey(m_root, path, key.put()) != kRegOk) {
-            m_ok = false;
+        if (now.Is(text))
             return;
-        }
-        for (const auto& name : stale)
-            m_store.DeleteValue(key.get(), name);
-        for (const auto& [name, text] : values) {
-            const std::vector<std::uint8_t> bytes = TextToRegBytes(text);
-            if (m_store.SetValue(key.get(), name, kRegSz, bytes.data(), RegTextByteCount(bytes)) != kRegOk)
-                m_ok = false;
-        }
+        const std::vector<std::uint8_t> bytes = TextToRegBytes(text);
+        Note(m_store.SetValue(key.get(), name, kRegSz, bytes.data(), RegTextByteCount(bytes)));
     }
-
-    void Delete(const std::wstring& path, const std::vector<std::wstring>& names)
-    {
-        StoreKey key(m_store);
-        if (names.empty() || m_store.OpenKey(m_root, path, RegAccess::Write, key.put()) != kRegOk)
-            return;
-        for (const auto& name : names)
-            m_store.DeleteValue(key.get(), name);
-    }
+    void Delete(const StoreKey& key, const std::wstring& name) { Note(m_store.DeleteValue(key.get(), name)); }
 
     // Deletes path and then its parents while they hold nothing, going up at
     // most `levels` keys: the keys this program would have created.
@@ -95,48 +96,65 @@ public:
             const size_t slash = path.rfind(L'\\');
             const std::wstring parent = slash == std::wstring::npos ? L"" : path.substr(0, slash);
             StoreKey key(m_store);
-            if (m_store.OpenKey(m_root, parent, RegAccess::Write, key.put()) != kRegOk ||
-                m_store.DeleteKey(key.get(), path.substr(slash + 1)) != kRegOk)
+            if (!OpenForWrite(parent, key) || !Note(m_store.DeleteKey(key.get(), path.substr(slash + 1))))
                 return;
             path = parent;
         }
     }
 
 private:
-    bool ReadText(const StoreKey& key, const std::wstring& name, std::uint32_t* type, std::wstring* text)
+    // Refusals count; what is simply not there does not.
+    bool Note(long rc)
     {
-        std::vector<std::uint8_t> data;
-        if (ReadValueExact(m_store, key.get(), name, type, &data) != kRegOk)
-            return false;
-        *text = RegBytesToText(data.data(), static_cast<std::uint32_t>(data.size()));
-        return true;
+        if (rc != kRegOk && rc != kRegNotFound && m_error == kRegOk)
+            m_error = rc;
+        return rc == kRegOk;
     }
 
     RegistryStore& m_store;
     RegRoot m_root;
-    bool m_ok = true;
+    long m_error = kRegOk;
 };
 
-using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
+struct Entry {
+    std::wstring name;
+    std::wstring text;
+};
 
 // A list key (FileAssociations, SupportedTypes) made to hold exactly `wanted`
-// among the values that `ours` recognises as this program's.
+// among the values that `ours` recognises as this program's; with nothing
+// wanted, our values go and so do the keys above that only they kept.
 template <typename Ours>
-void SyncList(Keys& keys, const std::wstring& path, const Pairs& wanted, int levels, Ours ours)
+void SyncList(Keys& keys, const std::wstring& path, const std::vector<Entry>& wanted, int levels, Ours ours)
 {
-    std::set<std::wstring> keep;
-    for (const auto& [name, _] : wanted)
-        keep.insert(RegistryFolded(name));
-    std::vector<std::wstring> stale;
-    for (const Value& v : keys.ValuesOf(path))
-        if (ours(v) && !keep.count(RegistryFolded(v.name)))
-            stale.push_back(v.name);
-    if (wanted.empty()) {
-        keys.Delete(path, stale);
-        keys.DeleteEmpty(path, levels);
-    } else {
-        keys.Write(path, wanted, stale);
+    StoreKey key(keys.store());
+    if (wanted.empty() ? !keys.Open(path, key) : !keys.Create(path, key))
+        return;
+    std::map<std::wstring, Value> now; // ours, by folded name
+    const std::vector<std::wstring> names = keys.Names(key);
+    for (const std::wstring& name : names) {
+        Value v = keys.Read(key, name);
+        if (v.present && ours(name, v))
+            now[RegistryFolded(name)] = std::move(v);
     }
+    std::set<std::wstring> keep;
+    for (const Entry& e : wanted) {
+        const std::wstring folded = RegistryFolded(e.name);
+        keep.insert(folded);
+        const auto it = now.find(folded);
+        keys.Set(key, e.name, e.text, it == now.end() ? Value{} : it->second);
+    }
+    if (wanted.empty()) {
+        key.reset();
+        if (!keys.OpenForWrite(path, key))
+            return;
+    }
+    for (const std::wstring& name : names)
+        if (now.count(RegistryFolded(name)) && !keep.count(RegistryFolded(name)))
+            keys.Delete(key, name);
+    key.reset();
+    if (wanted.empty())
+        keys.DeleteEmpty(path, levels);
 }
 
 } // namespace
@@ -167,72 +185,154 @@ std::wstring ProgramOfCommand(const std::wstring& command)
     return command.substr(0, command.find(L' '));
 }
 
-bool UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& roots, const ApplicationInfo& info,
-                                 const std::vector<std::wstring>& extensions)
+namespace {
+
+// Capabilities, their file associations and the entry in
+// RegisteredApplications. The entry is ours only while it names our
+// capabilities; another program's entry of that name keeps everything of
+// ours unwritten.
+void UpdateSoftware(Keys& keys, const std::wstring& prefix, const ApplicationInfo& info,
+                    const std::vector<Entry>& associations, ApplicationUpdate& result)
+{
+    const std::wstring capabilities = prefix + kCapabilitiesPath;
+    const std::wstring fileAssociations = capabilities + L"\\" + kFileAssociations;
+    const std::wstring registeredApps = prefix + kRegisteredApplications;
+    const bool registered = !associations.empty();
+    const auto ours = [](const std::wstring&, const Value& v) {
+        return v.type == kRegSz && StartsWithRegistryName(v.text, kProgramPrefix);
+    };
+
+    StoreKey apps(keys.store());
+    if (registered)
+        keys.Create(registeredApps, apps);
+    else
+        keys.Open(registeredApps, apps);
+    const Value entry = apps ? keys.Read(apps, kApplicationName) : Value{};
+    const bool entryOurs = entry.present && entry.type == kRegSz && SameRegistryName(entry.text, kCapabilitiesPath);
+    if (registered && entry.present && !entryOurs) {
+        result.nameTaken = true;
+        return;
+    }
+
+    if (registered) {
+        StoreKey caps(keys.store());
+        if (keys.Create(capabilities, caps)) {
+            const std::wstring texts[] = {kApplicationName, info.m_description, info.m_mplayerPath + L",0"};
+            for (size_t i = 0; i < std::size(kCapabilityValues); ++i)
+                keys.Set(caps, kCapabilityValues[i], texts[i], keys.Read(caps, kCapabilityValues[i]));
+        }
+        caps.reset();
+        SyncList(keys, fileAssociations, associations, 3, ours);
+        if (apps)
+            keys.Set(apps, kApplicationName, kCapabilitiesPath, entry);
+        return;
+    }
+
+    SyncList(keys, fileAssociations, {}, 1, ours);
+    {
+        StoreKey caps(keys.store());
+        // The three values are ours while the name in them is.
+        if (keys.Open(capabilities, caps) && keys.Read(caps, kCapabilityValues[0]).Is(kApplicationName)) {
+            caps.reset();
+            if (keys.OpenForWrite(capabilities, caps))
+                for (const wchar_t* name : kCapabilityValues)
+                    keys.Delete(caps, name);
+        }
+    }
+    keys.DeleteEmpty(capabilities, 2);
+    if (entryOurs) {
+        apps.reset();
+        if (keys.OpenForWrite(registeredApps, apps))
+            keys.Delete(apps, kApplicationName);
+        apps.reset();
+        keys.DeleteEmpty(registeredApps, 1);
+    }
+}
+
+// Applications\mplayer.exe in the class root, unless its open command starts
+// another program.
+void UpdateApplicationKey(Keys& keys, const std::wstring& prefix, const ApplicationInfo& info,
+                          const std::vector<Entry>& supported)
+{
+    const std::wstring app = prefix + kApplicationKey;
+    const std::wstring command = app + L"\\shell\\open\\command";
+    const std::wstring icon = info.m_mplayerPath + L",0";
+    const bool registered = !supported.empty();
+    const auto ours = [](const std::wstring& name, const Value& v) {
+        return v.type == kRegSz && v.text.empty() && !name.empty() && name[0] == L'.';
+    };
+
+    StoreKey key(keys.store());
+    if (!registered && !keys.Open(app, key))
+        return; // nothing of it there
+    key.reset();
+    if (registered ? !keys.Create(command, key) : !keys.Open(command, key)) {
+        if (registered)
+            return;
+    }
+    const Value existing = key ? keys.Read(key, L"") : Value{};
+    if (existing.present && !SameRegistryName(ProgramOfCommand(existing.text), info.m_mplayerPath))
+        return;
+
+    if (registered) {
+        keys.Set(key, L"", L"\"" + info.m_mplayerPath + L"\" \"%1\"", existing);
+        key.reset();
+        if (keys.Create(app, key))
+            keys.Set(key, L"FriendlyAppName", kApplicationName, keys.Read(key, L"FriendlyAppName"));
+        key.reset();
+        if (keys.Create(app + L"\\DefaultIcon", key))
+            keys.Set(key, L"", icon, keys.Read(key, L""));
+        key.reset();
+        SyncList(keys, app + L"\\SupportedTypes", supported, 3, ours);
+        return;
+    }
+
+    if (existing.present) {
+        key.reset();
+        if (keys.OpenForWrite(command, key))
+            keys.Delete(key, L"");
+    }
+    key.reset();
+    keys.DeleteEmpty(command, 3);
+    SyncList(keys, app + L"\\SupportedTypes", {}, 1, ours);
+    if (keys.Open(app + L"\\DefaultIcon", key) && keys.Read(key, L"").Is(icon)) {
+        key.reset();
+        if (keys.OpenForWrite(app + L"\\DefaultIcon", key))
+            keys.Delete(key, L"");
+    }
+    key.reset();
+    keys.DeleteEmpty(app + L"\\DefaultIcon", 1);
+    if (keys.Open(app, key) && keys.Read(key, L"FriendlyAppName").Is(kApplicationName)) {
+        key.reset();
+        if (keys.OpenForWrite(app, key))
+            keys.Delete(key, L"FriendlyAppName");
+    }
+    key.reset();
+    keys.DeleteEmpty(app, 2);
+}
+
+} // namespace
+
+ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& roots,
+                                              const ApplicationInfo& info, const std::vector<std::wstring>& extensions)
 {
     // ".ext" names, once each: the registry does not tell case apart.
-    Pairs associations, supported;
+    std::vector<Entry> associations, supported;
     std::set<std::wstring> seen;
     for (const auto& extension : extensions) {
         if (!seen.insert(RegistryFolded(extension)).second)
             continue;
-        associations.emplace_back(L"." + extension, kProgramPrefix + extension);
-        supported.emplace_back(L"." + extension, L"");
+        associations.push_back({L"." + extension, kProgramPrefix + extension});
+        supported.push_back({L"." + extension, L""});
     }
-    const bool registered = !associations.empty();
-    const std::wstring icon = info.m_mplayerPath + L",0";
 
-    // Capabilities and the entry in RegisteredApplications.
+    ApplicationUpdate result;
     Keys software(store, roots.software.root);
-    const std::wstring capabilities = roots.software.prefix + kCapabilitiesPath;
-    const std::wstring fileAssociations = capabilities + L"\\" + kFileAssociations;
-    if (registered) {
-        software.Write(capabilities, {{L"ApplicationName", kApplicationName},
-                                      {L"ApplicationDescription", info.m_description},
-                                      {L"ApplicationIcon", icon}});
-    }
-    SyncList(software, fileAssociations, associations, 3, [](const Value& v) {
-        return v.type == kRegSz && StartsWith(v.text, kProgramPrefix);
-    });
-    const std::wstring registeredApps = roots.software.prefix + kRegisteredApplications;
-    if (registered) {
-        software.Write(registeredApps, {{kApplicationName, kCapabilitiesPath}});
-    } else {
-        software.Delete(capabilities, {std::begin(kCapabilityValues), std::end(kCapabilityValues)});
-        software.DeleteEmpty(capabilities, 2);
-        std::wstring entry;
-        // Another program's "MPlayer" entry is not ours to remove.
-        if (software.Read(registeredApps, kApplicationName, &entry) && entry == kCapabilitiesPath)
-            software.Delete(registeredApps, {kApplicationName});
-        software.DeleteEmpty(registeredApps, 1);
-    }
-
-    // Applications\mplayer.exe, unless it belongs to another program.
+    UpdateSoftware(software, roots.software.prefix, info, associations, result);
     Keys classes(store, roots.classes.root);
-    const std::wstring app = roots.classes.prefix + kApplicationKey;
-    const std::wstring command = app + L"\\shell\\open\\command";
-    std::wstring existing;
-    if (classes.Read(command, L"", &existing) &&
-        RegistryFolded(ProgramOfCommand(existing)) != RegistryFolded(info.m_mplayerPath))
-        return software.ok();
-
-    if (registered) {
-        classes.Write(app, {{L"FriendlyAppName", kApplicationName}});
-        classes.Write(app + L"\\DefaultIcon", {{L"", icon}});
-        classes.Write(command, {{L"", L"\"" + info.m_mplayerPath + L"\" \"%1\""}});
-    }
-    SyncList(classes, app + L"\\SupportedTypes", supported, 3, [](const Value& v) {
-        return v.type == kRegSz && v.text.empty() && StartsWith(v.name, L".");
-    });
-    if (!registered) {
-        classes.Delete(command, {L""});
-        classes.DeleteEmpty(command, 3);
-        classes.Delete(app + L"\\DefaultIcon", {L""});
-        classes.DeleteEmpty(app + L"\\DefaultIcon", 1);
-        classes.Delete(app, {L"FriendlyAppName"});
-        classes.DeleteEmpty(app, 2);
-    }
-    return software.ok() && classes.ok();
+    UpdateApplicationKey(classes, roots.classes.prefix, info, supported);
+    result.error = software.error() != kRegOk ? software.error() : classes.error();
+    return result;
 }
 
 } // namespace brellin

@@ -3,9 +3,8 @@
 // "Default apps" and "Open with": its capabilities with one file association
 // per format it owns, its entry in RegisteredApplications, and
 // Applications\mplayer.exe in the class root. Run after the Associate walk:
-//   const AssociateReport report = AssociateRows(store, fs, settings, ...);
 //   UpdateRegisteredApplication(store, ApplicationRootsOf(settings.m_scope),
-//                               {settings.m_mplayerPath, description}, report.owned);
+//                               {settings.m_mplayerPath, description}, owned);
 #include <string>
 #include <vector>
 
@@ -39,13 +38,23 @@ struct ApplicationInfo {
 inline constexpr wchar_t kApplicationName[] = L"MPlayer";
 inline constexpr wchar_t kCapabilitiesPath[] = L"Software\\MPlayer\\Capabilities";
 
+struct ApplicationUpdate {
+    // "MPlayer" in RegisteredApplications names another program's
+    // capabilities: nothing was registered under it.
+    bool nameTaken = false;
+    long error = kRegOk; // the first refusal; the rest was still done
+    bool ok() const { return !nameTaken && error == kRegOk; }
+};
+
 // Rewrites the keys to list exactly `extensions` (without the dot; the case of
 // the first of equal names is kept). With none, removes every value it wrote
 // and every key left empty by that; other programs' values and keys stay. An
-// Applications\mplayer.exe whose open command names another program is not
-// touched. False when a write failed (the rest is still done).
-bool UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& roots, const ApplicationInfo& info,
-                                 const std::vector<std::wstring>& extensions);
+// Applications\mplayer.exe whose open command names another program, and an
+// entry "MPlayer" in RegisteredApplications that names other capabilities,
+// are not touched. Each key is opened once for what is done to it, and only
+// values that change are written.
+ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& roots,
+                                              const ApplicationInfo& info, const std::vector<std::wstring>& extensions);
 
 // The program an open command starts: the quoted first part, or the text up to
 // the first blank.

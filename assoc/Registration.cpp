@@ -1,7 +1,7 @@
 #include "assoc/Registration.h"
 
 #include "assoc/CReg.h"
-#include "base/Strings.h"
+#include "assoc/RegistryNames.h"
 
 namespace brellin {
 namespace {
@@ -67,7 +67,8 @@ bool Associate(CReg& reg, const FormatKeys& keys, const std::wstring& descriptio
     // backup, as it was, before the extension is pointed at us: one that is
     // there but cannot be read, or cannot be copied, stops the association.
     if (reg.QueryString(keys.extensionKey, L"")) {
-        if (!StartsWith(reg.Text(), kProgramPrefix) && !reg.SetValueAsRead(keys.extensionKey, kBackupValue))
+        if (!StartsWithRegistryName(reg.Text(), kProgramPrefix) &&
+            !reg.SetValueAsRead(keys.extensionKey, kBackupValue))
             return false;
     } else if (!reg.FoundNothing()) {
         return false;
@@ -81,7 +82,17 @@ bool Associate(CReg& reg, const FormatKeys& keys, const std::wstring& descriptio
     return true;
 }
 
-// Returns whether the extension key was changed.
+// Deletes the key when nothing is left in it: a leftover of ours would stay
+// behind after the player is gone (and a per-user one would hide the
+// machine-wide key).
+void DeleteIfEmpty(CReg& reg, RegRoot root, const std::wstring& path)
+{
+    const size_t slash = path.rfind(L'\\');
+    if (reg.IsEmptyKey(root, path))
+        reg.DeleteKey(root, slash == std::wstring::npos ? L"" : path.substr(0, slash), path.substr(slash + 1));
+}
+
+// Returns whether anything of the association was there to give back.
 bool Unassociate(CReg& reg, const FormatKeys& keys)
 {
     bool extensionChanged = false;
@@ -92,21 +103,27 @@ bool Unassociate(CReg& reg, const FormatKeys& keys)
     bool restore = false;
     bool dropBackup = false;
     if (reg.QueryString(keys.extensionKey, L"")) {
-        restore = LowerAscii(reg.Text()) == LowerAscii(keys.programKey);
+        restore = SameRegistryName(reg.Text(), keys.programKey);
         dropBackup = !restore;
     } else {
         restore = reg.FoundNothing();
     }
     // The backup goes only once the handler it holds is back.
     if (reg.QueryString(keys.extensionKey, kBackupValue)) {
-        if (dropBackup || StartsWith(reg.Text(), kProgramPrefix) ||
+        if (dropBackup || StartsWithRegistryName(reg.Text(), kProgramPrefix) ||
             (restore && reg.SetValueAsRead(keys.extensionKey, L"")))
             extensionChanged |= reg.DeleteClassValue(keys.extensionKey, kBackupValue);
     }
     // With nothing to restore, the extension must not keep pointing at the key removed below.
-    if (reg.QueryString(keys.extensionKey, L"") && reg.Text() == keys.programKey)
+    if (reg.QueryString(keys.extensionKey, L"") && SameRegistryName(reg.Text(), keys.programKey))
         extensionChanged |= reg.DeleteClassValue(keys.extensionKey, L"");
-    reg.DeleteValue(RegRoot::CurrentUser, keys.explorerKey + L"\\OpenWithProgids", keys.programKey);
+    if (extensionChanged && reg.IsEmptyClassKey(keys.extensionKey))
+        reg.DeleteClassKey(L"", keys.extensionKey);
+    const std::wstring openWith = keys.explorerKey + L"\\OpenWithProgids";
+    if (reg.DeleteValue(RegRoot::CurrentUser, openWith, keys.programKey)) {
+        DeleteIfEmpty(reg, RegRoot::CurrentUser, openWith);
+        DeleteIfEmpty(reg, RegRoot::CurrentUser, keys.explorerKey);
+    }
     const std::wstring& p = keys.programKey;
     reg.DeleteClassKey(p + L"\\shell\\open", L"command");
     reg.DeleteClassKey(p + L"\\shell", L"open");
@@ -114,8 +131,8 @@ bool Unassociate(CReg& reg, const FormatKeys& keys)
     reg.DeleteClassKey(p + L"\\shell", L"play");
     reg.DeleteClassKey(p, L"shell");
     reg.DeleteClassKey(p, L"DefaultIcon");
-    reg.DeleteClassKey(L"", p);
-    return extensionChanged;
+    const bool programKeyRemoved = reg.DeleteClassKey(L"", p);
+    return extensionChanged || programKeyRemoved;
 }
 
 // Whether HKEY_CLASSES_ROOT, as Windows merges it, shows the program key with a default.
@@ -138,9 +155,7 @@ void UnassociateForThisUser(RegistryStore& store, CReg& reg, const FormatKeys& k
         outcome.machineWide = true;
         return;
     }
-    // An empty per-user extension key would hide the machine-wide one.
-    if (Unassociate(reg, keys) && reg.IsEmptyClassKey(keys.extensionKey))
-        reg.DeleteClassKey(L"", keys.extensionKey);
+    outcome.gaveBack = Unassociate(reg, keys);
     outcome.machineWide = AssociatedInClassesRoot(store, keys);
 }
 
@@ -150,13 +165,24 @@ bool Register(RegistryStore& store, const AssocSettings& settings, const FormatK
     CReg reg(store, ClassRootOf(settings.m_scope));
     RowOutcome local;
     bool result = true;
-    if (ticked)
+    if (ticked) {
         result = Associate(reg, keys, description, handler);
-    else if (settings.m_scope == AssocScope::User)
+    } else if (settings.m_scope == AssocScope::User) {
         UnassociateForThisUser(store, reg, keys, local);
-    else
-        Unassociate(reg, keys);
-    local.error = reg.FirstRefusal();
+    } else {
+        // What the page showed ticked may be this user's own association,
+        // which Windows puts before the machine-wide one: it goes too.
+        if (UserKeyExists(store, keys.programKey)) {
+            CReg user(store, ClassRootOf(AssocScope::User));
+            RowOutcome ignored;
+            UnassociateForThisUser(store, user, keys, ignored);
+            local.gaveBack = ignored.gaveBack;
+            local.error = user.FirstRefusal();
+        }
+        local.gaveBack |= Unassociate(reg, keys);
+    }
+    if (local.error == kRegOk)
+        local.error = reg.FirstRefusal();
     local.failed = !result || local.error != kRegOk;
     if (outcome)
         *outcome = local;

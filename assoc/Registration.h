@@ -34,6 +34,7 @@ struct AssocSettings {
 // change that.
 struct RowOutcome {
     bool failed = false;
+    bool gaveBack = false; // un-associating found something of the association and undid it
     long error = kRegOk;
     bool machineWide = false;
 };

@@ -23,7 +23,7 @@
 #include "bench/RegistryTrace.h"
 #include "catalogue/BuiltinTexts.h"
 #include "catalogue/Catalogue.h"
-#include "page/Probe.h"
+#include "session/Probe.h"
 #include "win/Handles.h"
 
 using namespace brellin;

@@ -132,6 +132,9 @@ void LoadReportTexts(const TextSource& source, PageTexts& texts)
     texts.m_textReportFailed = source.Load(kTextReportFailed);
     texts.m_textReportMore = source.Load(kTextReportMore);
     texts.m_textReportMachineWide = source.Load(kTextReportMachineWide);
+    texts.m_textReportPassedOver = source.Load(kTextReportPassedOver);
+    texts.m_textReportNameTaken = source.Load(kTextReportNameTaken);
+    texts.m_textReportApplicationFailed = source.Load(kTextReportApplicationFailed);
 }
 
 } // namespace brellin

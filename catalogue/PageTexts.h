@@ -33,6 +33,11 @@ enum TextId : unsigned {
     kTextReportFailed = 35100,
     kTextReportMore = 35101,
     kTextReportMachineWide = 35102,
+    kTextReportPassedOver = 35103,
+    kTextReportNameTaken = 35104,
+    kTextReportApplicationFailed = 35105,
+    kTextHandOffFailed = 35106,    // %1 the file
+    kTextHandOffBadName = 35107,
     kTextAppDescription = 35120,
     kTextDefaultApps = 35121,
     kTextOpensWith = 35122,
@@ -62,6 +67,9 @@ struct PageTexts {
     std::wstring m_textReportFailed;   // 35100
     std::wstring m_textReportMore;     // 35101, "%d" stands for the count
     std::wstring m_textReportMachineWide; // 35102
+    std::wstring m_textReportPassedOver;  // 35103: user formats whose names cannot be registered
+    std::wstring m_textReportNameTaken;   // 35104: "MPlayer" is another program's registered application
+    std::wstring m_textReportApplicationFailed; // 35105
     std::wstring m_textAppDescription; // 35120: the player as a registered application
     std::wstring m_textDefaultApps;    // 35121: the system menu item
     // The hover text of a format: %1 extension, %2 program, %3 ProgID.

@@ -1,39 +1,23 @@
 #include "cli/Cli.h"
 
-#include <set>
+#include <algorithm>
+#include <optional>
 
 #include "assoc/AssociateRows.h"
 #include "assoc/CReg.h"
 #include "assoc/Registration.h"
-#include "base/Strings.h"
+#include "assoc/RegistryNames.h"
 #include "catalogue/Catalogue.h"
 #include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
 #include "cli/ErrorTrackingStore.h"
 #include "cli/FormatList.h"
 #include "cli/RegistrySandbox.h"
-#include "page/FormatRows.h"
-#include "page/Probe.h"
+#include "session/AssociationSession.h"
+#include "session/Probe.h"
 
 namespace brellin {
 namespace {
-
-constexpr wchar_t kDefaultIconSet[] = L"micons.dll";
-
-// One format to work on: a list row, or (row -1) a program key of ours that
-// no row names, which can only be un-associated.
-struct Target {
-    int row = -1;
-    std::wstring extension;
-    // Machine scope: the per-user association is given back first (restore).
-    bool alsoUser = false;
-};
-
-struct Failure {
-    std::wstring extension;
-    long error = 0;
-    bool machineWide = false; // refused in user scope: associated for all users
-};
 
 class Cli {
 public:
@@ -46,30 +30,29 @@ private:
     void Out(const std::wstring& text) { m_env.output.Out(text); }
     void Err(const std::wstring& text) { m_env.output.Err(text); }
     int UsageError(unsigned id, const std::wstring& a = {}, const std::wstring& b = {});
+    std::wstring ErrorText(long error) const
+    {
+        return error != kRegOk && m_env.errorText ? m_env.errorText(error) : L"";
+    }
 
     bool LoadSettings(const CliRequest& request);
-    bool PlayerPresent();
-    void ChooseIconLibrary();
-    bool Resolve(const CliRequest& request, std::vector<Target>* targets);
-    std::vector<Target> RestoreTargets();
+    // The plans of a selection: the rows chosen act, the others are left alone.
+    bool Resolve(const CliRequest& request, std::vector<RowPlan>* plans);
+    std::vector<RowPlan> RestorePlans() const;
     bool ProgramKeyExists(const std::wstring& extension, AssocScope scope);
 
     int List(bool json);
-    // Runs the registrations on the registry, or on a copy of what they touch
-    // whose changes become .reg text (dry run and export).
-    int Write(CliCommand command, const std::vector<Target>& targets, const CliRequest& request);
-    bool Register(RegistryStore& store, const Target& target, bool associate, bool* machineWide);
-    bool RegisterIn(RegistryStore& store, const Target& target, bool associate, AssocScope scope,
-                    bool* machineWide);
-    bool CopyKeys(RegistrySandbox& sandbox, const Target& target);
-    void ReportFailures(const std::vector<Failure>& failures);
+    // Runs the session on the registry, or on a copy of what it touches whose
+    // changes become .reg text (dry run and export).
+    int Write(CliCommand command, const std::vector<RowPlan>& plans, const CliRequest& request);
+    // Names what failed on standard error; true when nothing did.
+    bool ReportProblems(const AssociateReport& report, bool names);
 
     CliEnvironment& m_env;
     ErrorTrackingStore m_store;
     Catalogue m_catalogue;
     CMConfig m_config;
-    FormatRows m_rows;
-    AssocSettings m_settings;
+    std::optional<AssociationSession> m_session;
     bool m_quiet = false;
 };
 
@@ -90,53 +73,17 @@ bool Cli::LoadSettings(const CliRequest& request)
     }
     if (read == SettingsRead::Read)
         m_config.LoadBytes(bytes);
-    m_rows = BuildFormatRows(m_catalogue, m_config);
-
-    AssocSettings& s = m_settings;
-    s.m_programDir = m_env.programDir;
-    s.m_mplayerPath = m_env.programDir + L"mplayer.exe";
-    s.m_mpcPath = m_env.programDir + L"tools\\mplayerc.exe";
-    s.m_specialConfigPresent = m_env.fs.Exists(m_env.programDir + L"SpecialConfig");
-    s.m_rightMenuOpen = m_rows.rightMenuOpen;
-    s.m_rightMenuPlay = m_rows.rightMenuPlay;
-    // The page ticks the switch when Media Player Classic is there.
-    s.m_dshowToMpc = m_env.fs.Exists(s.m_mpcPath) ? 1 : 0;
-    s.m_textUse = m_catalogue.m_texts.m_textUse;
-    s.m_textOpen = m_catalogue.m_texts.m_textOpen;
-    s.m_textPlay = m_catalogue.m_texts.m_textPlay;
-    std::wstring scope;
-    m_config.GetValue(L"assos_scope", scope);
-    s.m_scope = request.machine ? AssocScope::Machine
-                : request.user  ? AssocScope::User
-                                : DecideAssocScope(m_store, scope);
-    ChooseIconLibrary();
+    SessionOptions options;
+    if (request.machine)
+        options.scope = AssocScope::Machine;
+    else if (request.user)
+        options.scope = AssocScope::User;
+    options.iconSizeBroadcasts = false;
+    options.unassociateWithoutPlayer = true;
+    m_session.emplace(m_store, m_env.fs, m_catalogue, m_env.programDir, m_config, options);
+    // As the page shows it: the icon set that earlier associations used.
+    m_session->UseIconSetInUse();
     return true;
-}
-
-// As the page: the icon set that earlier associations used, when it is one of
-// the sets under "skin", else the default library.
-void Cli::ChooseIconLibrary()
-{
-    IconLibraryDetection detection;
-    for (const FormatRow& row : m_rows.rows) {
-        if (detection.m_iconLibraryDetected)
-            break;
-        ProbeAssociation(m_store, row.extension, detection);
-    }
-    const std::wstring name = detection.m_iconLibrary;
-    const std::wstring lower = LowerAscii(name);
-    const bool iconSet = name != kDefaultIconSet && lower.starts_with(L"micons") && lower.ends_with(L".dll") &&
-                         m_env.fs.Exists(m_env.programDir + L"skin\\" + name);
-    m_settings.m_iconLibrary = brellin::ChooseIconLibrary(m_env.fs, iconSet ? 1 : 0, m_env.programDir, name,
-                                                          m_env.programDir + kDefaultIconSet);
-}
-
-bool Cli::PlayerPresent()
-{
-    if (m_env.fs.Exists(m_settings.m_mplayerPath))
-        return true;
-    Err(m_catalogue.m_texts.m_textNeedPlayer + L" (" + m_settings.m_mplayerPath + L")\n");
-    return false;
 }
 
 bool Cli::ProgramKeyExists(const std::wstring& extension, AssocScope scope)
@@ -147,12 +94,15 @@ bool Cli::ProgramKeyExists(const std::wstring& extension, AssocScope scope)
            kRegOk;
 }
 
-bool Cli::Resolve(const CliRequest& request, std::vector<Target>* targets)
+bool Cli::Resolve(const CliRequest& request, std::vector<RowPlan>* plans)
 {
     const Selection& sel = request.selection;
-    std::vector<bool> chosen(m_rows.rows.size(), false);
-    for (size_t i = 0; i < m_rows.rows.size(); ++i) {
-        const FormatType type = m_rows.rows[i].typeIndex;
+    const std::vector<FormatRow>& rows = m_session->Rows().rows;
+    // Every row with the extension the real run registers it under.
+    std::vector<RowPlan> planned = m_session->PlanRows({});
+    std::vector<bool> chosen(rows.size(), false);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const FormatType type = rows[i].typeIndex;
         chosen[i] = sel.all || (sel.video && type == kFormatVideo) || (sel.audio && type == kFormatAudio) ||
                     (sel.playlist && type == kFormatPlaylist);
     }
@@ -163,8 +113,8 @@ bool Cli::Resolve(const CliRequest& request, std::vector<Target>* targets)
             return false;
         }
         bool found = false;
-        for (size_t i = 0; i < m_rows.rows.size() && !found; ++i) {
-            if (FoldedExtension(m_rows.rows[i].extension) == FoldedExtension(extension))
+        for (size_t i = 0; i < planned.size(); ++i) {
+            if (!planned[i].skip && SameRegistryName(planned[i].extension, extension))
                 chosen[i] = found = true;
         }
         if (found)
@@ -177,176 +127,95 @@ bool Cli::Resolve(const CliRequest& request, std::vector<Target>* targets)
         UsageError(kCliUnknownFormat, extension);
         return false;
     }
-    // One registration per extension, as the dialog's walk: the first row that names it.
-    std::set<std::wstring> seen;
-    for (size_t i = 0; i < m_rows.rows.size(); ++i) {
+    const RowAction action = request.command == CliCommand::Unassociate ? RowAction::Unassociate : RowAction::Associate;
+    std::vector<RowAction> actions(rows.size(), RowAction::Leave);
+    for (size_t i = 0; i < rows.size(); ++i) {
         if (!chosen[i])
             continue;
-        const std::wstring& extension = m_rows.rows[i].extension;
-        if (!IsUsableUserExtension(extension)) {
-            if (!m_quiet)
-                Err(FormatText(Text(kCliSkipped), {extension}) + L"\n");
-            continue;
-        }
-        if (seen.insert(FoldedExtension(extension)).second)
-            targets->push_back({static_cast<int>(i), extension});
+        actions[i] = action;
+        if (planned[i].skip && !m_quiet)
+            Err(FormatText(Text(kCliSkipped), {rows[i].extension}) + L"\n");
     }
+    *plans = m_session->PlanRows(actions);
     for (const std::wstring& extension : orphans)
-        if (seen.insert(FoldedExtension(extension)).second)
-            targets->push_back({-1, extension});
+        if (std::none_of(plans->begin(), plans->end(),
+                         [&](const RowPlan& p) { return p.acts && SameRegistryName(p.extension, extension); }))
+            plans->push_back(GiveBackPlan(extension));
+    MarkActingRows(*plans);
     return true;
 }
 
 // Every format the tool may have associated: the rows, then every other
 // "mplayer." program key of the per-user classes and of the machine's.
-std::vector<Target> Cli::RestoreTargets()
+std::vector<RowPlan> Cli::RestorePlans() const
 {
-    std::vector<Target> targets;
-    std::set<std::wstring> seen;
-    for (size_t i = 0; i < m_rows.rows.size(); ++i) {
-        const std::wstring& extension = m_rows.rows[i].extension;
-        if (IsUsableUserExtension(extension) && seen.insert(FoldedExtension(extension)).second)
-            targets.push_back({static_cast<int>(i), extension});
-    }
-    const std::wstring prefix = kProgramKeyPrefix;
-    for (const AssocScope scope : {AssocScope::User, AssocScope::Machine}) {
-        const ClassRoot classes = ClassRootOf(scope);
-        StoreKey root(m_store);
-        if (m_store.OpenKey(classes.root, classes.PathOf(L""), RegAccess::Read, root.put()) != kRegOk)
-            continue;
-        std::wstring name;
-        std::vector<std::wstring> found;
-        for (std::uint32_t i = 0; m_store.EnumKey(root.get(), i, &name) == kRegOk; ++i) {
-            if (name.size() > prefix.size() &&
-                FoldedExtension(name.substr(0, prefix.size())) == FoldedExtension(prefix))
-                found.push_back(name.substr(prefix.size()));
-        }
-        for (const std::wstring& extension : found)
-            if (seen.insert(FoldedExtension(extension)).second)
-                targets.push_back({-1, extension});
-    }
-    // Giving back machine-wide leaves the per-user keys, which Windows shows
-    // first; they go too.
-    if (m_settings.m_scope == AssocScope::Machine)
-        for (Target& target : targets)
-            target.alsoUser = ProgramKeyExists(target.extension, AssocScope::User);
-    return targets;
+    std::vector<RowPlan> plans =
+        m_session->PlanRows(std::vector<RowAction>(m_session->Rows().rows.size(), RowAction::Unassociate));
+    m_session->AddUnlistedProgramKeys(plans);
+    return plans;
 }
 
-bool Cli::Register(RegistryStore& store, const Target& target, bool associate, bool* machineWide)
+bool Cli::ReportProblems(const AssociateReport& report, bool names)
 {
-    bool done = true;
-    if (target.alsoUser && m_settings.m_scope == AssocScope::Machine) {
-        // Still associated for all users is what the machine-wide pass is for.
-        bool stillMachineWide = false;
-        done = RegisterIn(store, target, associate, AssocScope::User, &stillMachineWide) || stillMachineWide;
+    bool clean = true;
+    if (names) {
+        for (size_t i = 0; i < report.failed.size(); ++i)
+            Err(FormatText(Text(kCliFormatFailed), {report.failed[i], ErrorText(report.failedErrors[i])}) + L"\n");
+        clean = report.failed.empty();
     }
-    return RegisterIn(store, target, associate, m_settings.m_scope, machineWide) && done;
+    // Only an administrator may change what all users get.
+    for (const std::wstring& extension : report.machineWide)
+        Err(FormatText(Text(kCliFormatFailed), {extension, m_catalogue.m_texts.m_textReportMachineWide}) + L"\n");
+    if (report.applicationNameTaken) {
+        Err(Text(kCliNameTaken) + L"\n");
+    } else if (report.applicationError != kRegOk) {
+        Err(FormatText(Text(kCliApplicationFailed), {ErrorText(report.applicationError)}) + L"\n");
+        clean = false;
+    }
+    return clean && report.machineWide.empty();
 }
 
-bool Cli::RegisterIn(RegistryStore& store, const Target& target, bool associate, AssocScope scope,
-                     bool* machineWide)
-{
-    RowPlan plan;
-    if (target.row >= 0) {
-        plan = PlanFormatRow(m_catalogue, m_rows, target.row, associate);
-    } else {
-        plan.extension = target.extension;
-        plan.ticked = false;
-    }
-    AssocSettings settings = m_settings;
-    settings.m_scope = scope;
-    RowOutcome outcome;
-    const bool registered = RegisterRow(store, m_env.fs, settings, plan, &outcome);
-    if (outcome.machineWide) {
-        // Only an administrator may change what all users get.
-        *machineWide = true;
-        return false;
-    }
-    if (associate)
-        return registered && !outcome.failed;
-    // Giving back has worked when the extension no longer names the program
-    // key and no kept handler waits in the backup.
-    CReg reg(store, ClassRootOf(scope));
-    const std::wstring extensionKey = ExtensionKeyOf(target.extension);
-    if (reg.QueryString(extensionKey, L"") && reg.Text() == ProgramKeyOf(target.extension))
-        return false;
-    return !reg.QueryString(extensionKey, kBackupValueName);
-}
-
-// The keys a registration may touch. Where the per-user classes take part,
-// a class key that also exists per-user is copied from the machine's own tree
-// (the merged HKEY_CLASSES_ROOT would show the per-user key there), and the
-// per-user key beside it; the other class keys through HKEY_CLASSES_ROOT.
-bool Cli::CopyKeys(RegistrySandbox& sandbox, const Target& target)
-{
-    const ClassRoot user = ClassRootOf(AssocScope::User);
-    const bool perUser = m_settings.m_scope == AssocScope::User || target.alsoUser;
-    for (const std::wstring& key : {ExtensionKeyOf(target.extension), ProgramKeyOf(target.extension)}) {
-        StoreKey probe(m_store);
-        const bool userKey =
-            perUser && m_store.OpenKey(user.root, user.PathOf(key), RegAccess::Read, probe.put()) == kRegOk;
-        probe.reset();
-        const bool machineCopied =
-            userKey ? sandbox.CopyTree(RegRoot::LocalMachine, std::wstring(kMachineClassesPath) + L"\\" + key)
-                    : sandbox.CopyTree(RegRoot::ClassesRoot, key);
-        if (!machineCopied || (userKey && !sandbox.CopyTree(user.root, user.PathOf(key))))
-            return false;
-    }
-    return sandbox.CopyTree(RegRoot::CurrentUser, ExplorerKeyOf(target.extension));
-}
-
-void Cli::ReportFailures(const std::vector<Failure>& failures)
-{
-    for (const Failure& f : failures) {
-        std::wstring reason = f.error != 0 && m_env.errorText ? m_env.errorText(f.error) : L"";
-        if (f.machineWide)
-            reason = m_catalogue.m_texts.m_textReportMachineWide;
-        Err(FormatText(Text(kCliFormatFailed), {f.extension, reason}) + L"\n");
-    }
-}
-
-int Cli::Write(CliCommand command, const std::vector<Target>& targets, const CliRequest& request)
+int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliRequest& request)
 {
     const bool associate = command == CliCommand::Associate || command == CliCommand::ExportReg;
     const bool toText = request.dryRun || command == CliCommand::ExportReg;
-    std::vector<Failure> failures;
-    size_t done = 0;
+    const AssociationSession& session = *m_session;
 
     if (!toText) {
-        for (const Target& target : targets) {
-            m_store.Reset();
-            bool machineWide = false;
-            if (Register(m_store, target, associate, &machineWide))
-                ++done;
-            else
-                failures.push_back({target.extension, m_store.LastError(), machineWide});
+        const AssociateReport report = session.Write(m_store, plans, m_env.shell);
+        if (report.playerMissing) {
+            Err(m_catalogue.m_texts.m_textNeedPlayer + L" (" + session.Settings().m_mplayerPath + L")\n");
+            return kExitFailed;
         }
-        if (done > 0 && m_env.shell)
-            m_env.shell->NotifyAssociationsChanged();
-        ReportFailures(failures);
-        if (!m_quiet)
+        const bool clean = ReportProblems(report, true);
+        if (!m_quiet) {
+            const size_t done = associate ? report.associated : report.gaveBack.size();
             Out(FormatText(Text(associate ? kCliAssociated : kCliUnassociated), {std::to_wstring(done)}) + L"\n");
-        return failures.empty() ? kExitDone : kExitFailed;
+        }
+        return clean ? kExitDone : kExitFailed;
     }
 
     RegistrySandbox sandbox(m_store);
-    for (const Target& target : targets) {
+    std::vector<std::wstring> unreadable;
+    for (const KeyToCopy& key : KeysTouchedBy(m_store, session.Scope(), plans)) {
         m_store.Reset();
-        if (!CopyKeys(sandbox, target))
-            failures.push_back({target.extension, m_store.LastError()});
+        if (!sandbox.CopyTree(key.root, key.path)) {
+            Err(FormatText(Text(kCliFormatFailed), {key.path, ErrorText(m_store.LastError())}) + L"\n");
+            unreadable.push_back(key.path);
+        }
     }
     sandbox.Start();
-    for (const Target& target : targets) {
-        bool machineWide = false;
-        if (!Register(sandbox.Store(), target, associate, &machineWide))
-            failures.push_back({target.extension, 0, machineWide});
-    }
-    // A change that cannot be shown exactly is not shown, nor written, at all.
-    if (!failures.empty()) {
-        ReportFailures(failures);
+    const AssociateReport report = session.Write(sandbox.Store(), plans, nullptr);
+    if (report.playerMissing) {
+        Err(m_catalogue.m_texts.m_textNeedPlayer + L" (" + session.Settings().m_mplayerPath + L")\n");
         return kExitFailed;
     }
+    // A change that cannot be shown exactly is not shown, nor written, at all;
+    // a format that only an administrator may give back is said, and the
+    // rest shown.
+    const bool clean = ReportProblems(report, true);
+    if (!unreadable.empty() || !report.failed.empty() || report.applicationError != kRegOk)
+        return kExitFailed;
     std::wstring text = RegFileText(sandbox.Changes());
     if (command != CliCommand::ExportReg) {
         std::wstring lines;
@@ -354,38 +223,44 @@ int Cli::Write(CliCommand command, const std::vector<Target>& targets, const Cli
             if (c != L'\r')
                 lines += c;
         Out(lines);
-        return kExitDone;
+        return clean ? kExitDone : kExitFailed;
     }
     long error = 0;
     if (!m_env.writeFile || !m_env.writeFile(request.file, RegFileBytes(text), &error)) {
-        Err(FormatText(Text(kCliFileFailed),
-                       {request.file, error != 0 && m_env.errorText ? m_env.errorText(error) : L""}) +
-            L"\n");
+        Err(FormatText(Text(kCliFileFailed), {request.file, ErrorText(error)}) + L"\n");
         return kExitFailed;
     }
     if (!m_quiet)
         Out(FormatText(Text(kCliExported), {request.file}) + L"\n");
-    return kExitDone;
+    return clean ? kExitDone : kExitFailed;
 }
 
 int Cli::List(bool json)
 {
     std::vector<FormatListEntry> entries;
-    for (const FormatRow& row : m_rows.rows) {
+    const std::vector<RowPlan> plans = m_session->PlanRows({});
+    const std::vector<FormatRow>& rows = m_session->Rows().rows;
+    for (size_t i = 0; i < rows.size(); ++i) {
         FormatListEntry e;
-        e.row = row;
+        e.row = rows[i];
+        e.passedOver = plans[i].skip;
+        entries.push_back(std::move(e));
+        if (plans[i].skip)
+            continue;
+        FormatListEntry& entry = entries.back();
+        // The extension a user format is registered under, as the page probes it.
+        const std::wstring& extension = plans[i].extension;
         IconLibraryDetection ignored;
         ignored.m_iconLibraryDetected = true;
-        e.associated = ProbeAssociation(m_store, row.extension, ignored);
+        entry.associated = ProbeAssociation(m_store, extension, ignored);
         // The per-user program key wins, as in the probe.
-        e.perUser = e.associated && ProgramKeyExists(row.extension, AssocScope::User);
-        CReg reg(m_store, ClassRootOf(e.perUser ? AssocScope::User : AssocScope::Machine));
-        if (reg.QueryString(ExtensionKeyOf(row.extension), kBackupValueName)) {
-            e.hasPrevious = true;
-            e.previous = reg.Text();
+        entry.perUser = entry.associated && ProgramKeyExists(extension, AssocScope::User);
+        CReg reg(m_store, ClassRootOf(entry.perUser ? AssocScope::User : AssocScope::Machine));
+        if (reg.QueryString(ExtensionKeyOf(extension), kBackupValueName)) {
+            entry.hasPrevious = true;
+            entry.previous = reg.Text();
         }
-        e.opensWith = m_env.opensWith ? m_env.opensWith(row.extension) : OpenCommandOf(m_store, row.extension);
-        entries.push_back(std::move(e));
+        entry.opensWith = m_env.opensWith ? m_env.opensWith(extension) : OpenCommandOf(m_store, extension);
     }
     Out(json ? FormatListJson(entries) : FormatListText(entries, m_env.texts));
     return kExitDone;
@@ -408,17 +283,14 @@ int Cli::Run(const std::vector<std::wstring>& args)
     case CliCommand::List:
         return List(request.json);
     case CliCommand::Restore:
-        return Write(CliCommand::Unassociate, RestoreTargets(), request);
+        return Write(CliCommand::Unassociate, RestorePlans(), request);
     case CliCommand::Associate:
     case CliCommand::ExportReg:
     case CliCommand::Unassociate: {
-        std::vector<Target> targets;
-        if (!Resolve(request, &targets))
+        std::vector<RowPlan> plans;
+        if (!Resolve(request, &plans))
             return kExitUsage;
-        // Only what points Explorer at the player needs the player.
-        if (request.command != CliCommand::Unassociate && !PlayerPresent())
-            return kExitFailed;
-        return Write(request.command, targets, request);
+        return Write(request.command, plans, request);
     }
     case CliCommand::None:
         break;

@@ -25,6 +25,9 @@ const BuiltinText kTexts[] = {
     {kCliExported, L"已写入 %1。"},
     {kCliSkipped, L"%1: 已跳过, 此扩展名无法注册。"},
     {kCliExtraArgument, L"%1: 多余的参数"},
+    {kCliPassedOver, L"跳过(无法注册)"},
+    {kCliNameTaken, L"警告: 已注册应用程序中的名称“MPlayer”属于其他程序, 本播放器未注册为应用程序。"},
+    {kCliApplicationFailed, L"MPlayer: 未能注册为应用程序: %1"},
 };
 
 } // namespace

@@ -33,6 +33,9 @@ enum CliTextId : unsigned {
     kCliExported = 35158,
     kCliSkipped = 35159,
     kCliExtraArgument = 35160,
+    kCliPassedOver = 35161,      // list: a user format whose name cannot be registered
+    kCliNameTaken = 35162,       // the registered application's name is another program's
+    kCliApplicationFailed = 35163,
     kCliLastText = 35179, // the end of the range kept for these texts
 };
 

@@ -117,7 +117,10 @@ std::wstring FormatListText(const std::vector<FormatListEntry>& entries, const T
     const std::wstring yes = texts.Load(kCliYes);
     const std::wstring no = texts.Load(kCliNo);
     for (const FormatListEntry& e : entries)
-        lines.push_back({e.row.extension, e.row.type, e.associated ? yes + L" (" + ScopeName(e) + L")" : no,
+        lines.push_back({e.row.extension, e.row.type,
+                         e.passedOver   ? texts.Load(kCliPassedOver)
+                         : e.associated ? yes + L" (" + ScopeName(e) + L")"
+                                        : no,
                          e.hasPrevious ? e.previous : L"-", e.opensWith.empty() ? L"-" : e.opensWith});
     std::vector<size_t> widths(5, 0);
     for (const auto& line : lines)
@@ -150,6 +153,7 @@ std::wstring FormatListJson(const std::vector<FormatListEntry>& entries)
         out += L", \"group\": \"" + std::wstring(GroupName(e.row.typeIndex)) + L"\"";
         out += std::wstring(L", \"builtin\": ") + (e.row.builtin ? L"true" : L"false");
         out += std::wstring(L", \"associated\": ") + (e.associated ? L"true" : L"false");
+        out += std::wstring(L", \"passedOver\": ") + (e.passedOver ? L"true" : L"false");
         out += L", \"scope\": \"" + std::wstring(ScopeName(e)) + L"\"";
         out += L", \"previousHandler\": " + (e.hasPrevious ? JsonString(e.previous) : L"null");
         out += L", \"opensWith\": " + (e.opensWith.empty() ? L"null" : JsonString(e.opensWith));

@@ -5,12 +5,13 @@
 
 #include "assoc/RegistryStore.h"
 #include "base/TextSource.h"
-#include "page/FormatRows.h"
+#include "session/FormatRows.h"
 
 namespace brellin {
 
 struct FormatListEntry {
     FormatRow row;
+    bool passedOver = false;     // a user format whose name cannot be registered
     bool associated = false;     // as the page ticks it
     bool perUser = false;        // associated through the per-user classes (else machine-wide)
     bool hasPrevious = false;    // a previous handler is kept

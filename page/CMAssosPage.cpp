@@ -11,7 +11,7 @@
 #include "catalogue/Catalogue.h"
 #include "combo/ThemeLibrary.h"
 #include "listctrl/XCombo.h"
-#include "page/Probe.h"
+#include "session/Probe.h"
 #include "page/ResourceTextSource_win.h"
 #include "win/Dpi.h"
 #include "win/Handles.h"

@@ -70,7 +70,7 @@ public:
     // OnAssociate without the shell's icon refresh and the report: false,
     // after the message, when there is no player. Model().m_lastReport then
     // tells what failed.
-    bool WriteAssociations();
+    bool WriteAssociations(ShellNotifier* shell = nullptr);
     // The message box after the walk when anything failed; nothing otherwise.
     void ShowAssociateReport();
 

@@ -13,9 +13,11 @@ constexpr wchar_t kAppName[] = L"brellin";
 
 void CMAssosPage::OnAssociate()
 {
-    if (!WriteAssociations())
+    if (!WriteAssociations(&Win32ShellNotifier()))
         return;
-    RefreshShellIcons(m_registry);
+    // Names passed over are no longer ticked.
+    if (!m_model.m_lastReport.passedOver.empty())
+        ShowTicks();
     ShowAssociateReport();
 }
 
@@ -25,7 +27,7 @@ void CMAssosPage::ShowAssociateReport()
     if (!report.AnythingToSay())
         return;
     std::wstring systemText;
-    if (!report.failed.empty() && report.firstError != kRegOk) {
+    if (report.firstError != kRegOk) {
         wchar_t* buffer = nullptr;
         const DWORD length = FormatMessageW(
             FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -42,7 +44,7 @@ void CMAssosPage::ShowAssociateReport()
     MessageBoxW(hwnd(), text.c_str(), kAppName, MB_OK);
 }
 
-bool CMAssosPage::WriteAssociations()
+bool CMAssosPage::WriteAssociations(ShellNotifier* shell)
 {
     m_list.SettleEditors();
     UpdateData(true);
@@ -54,7 +56,7 @@ bool CMAssosPage::WriteAssociations()
     // The walk changes no cell: the list only has to keep still, and
     // switching its redraw back on would cost a repaint for nothing.
     win::WindowUpdateLock lock(m_list.hwnd());
-    return m_model.Associate(m_registry, fs);
+    return m_model.Associate(m_registry, fs, shell);
 }
 
 } // namespace brellin

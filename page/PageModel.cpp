@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "assoc/RegisteredApplication.h"
-#include "base/Strings.h"
-#include "page/FormatRows.h"
-#include "page/Probe.h"
+#include "assoc/RegistryNames.h"
+#include "session/AssociationSession.h"
+#include "session/Probe.h"
 
 namespace brellin {
 
@@ -27,32 +26,29 @@ void PageModel::Load(RegistryStore& registry, const FileSystem& fs)
 
 void PageModel::Load(const CMConfig& settings, RegistryStore& registry, const FileSystem& fs)
 {
-    std::wstring scope;
-    settings.GetValue(L"assos_scope", scope);
-    m_assocScope = DecideAssocScope(registry, scope);
-
-    m_iconSets = {L"micons.dll"};
-    for (std::wstring& name : fs.FindFiles(m_programDir + L"skin\\micons*.dll"))
-        m_iconSets.push_back(std::move(name));
+    m_settings = settings;
+    const AssociationSession session(registry, fs, m_catalogue, m_programDir, settings);
+    m_assocScope = session.Scope();
+    m_iconSets = session.IconSets();
     m_iconSetIndex = 0;
 
-    FormatRows rows = BuildFormatRows(m_catalogue, settings);
+    const FormatRows& rows = session.Rows();
     m_rightMenuOpen = rows.rightMenuOpen;
     m_rightMenuPlay = rows.rightMenuPlay;
     m_rows.clear();
     m_rows.reserve(rows.rows.size());
-    for (FormatRow& row : rows.rows)
-        m_rows.push_back({std::move(row.extension), std::move(row.description), row.typeIndex, false, row.builtin});
+    for (const FormatRow& row : rows.rows)
+        m_rows.push_back({row.extension, row.description, row.typeIndex, false, row.builtin});
     // The icon set shown is the one the built-in formats were associated with.
     const size_t builtin = std::min(m_rows.size(), static_cast<size_t>(m_catalogue.m_builtinCount));
     for (size_t i = 0; i < builtin; ++i)
         m_rows[i].ticked = ProbeAssociation(registry, m_rows[i].extension);
     SelectIconSetInUse();
 
-    m_mpcPresent = fs.Exists(m_mpcPath);
+    m_mpcPresent = session.MpcPresent();
     if (m_mpcPresent)
         m_dshowToMpc = 1;
-    m_specialConfigPresent = fs.Exists(m_programDir + L"SpecialConfig");
+    m_specialConfigPresent = session.Settings().m_specialConfigPresent;
 
     for (size_t i = builtin; i < m_rows.size(); ++i)
         m_rows[i].ticked = ProbeAssociation(registry, UserExtensionOf(m_rows[i].extension));
@@ -82,13 +78,13 @@ void PageModel::LoadUnlistedProgramKeys(RegistryStore& registry)
 {
     std::unordered_set<std::wstring> named;
     for (const PageRow& row : m_rows)
-        named.insert(LowerAscii(row.builtin ? row.extension : UserExtensionOf(row.extension)));
+        named.insert(RegistryFolded(row.builtin ? row.extension : UserExtensionOf(row.extension)));
     const auto listed = [&](const std::wstring& extension) {
         return UserExtensionOf(extension) != extension || !IsUsableUserExtension(extension) ||
-               named.count(LowerAscii(extension)) != 0;
+               named.count(RegistryFolded(extension)) != 0;
     };
     for (ProgramKeyFormat& format : FindProgramKeys(registry, listed)) {
-        const FormatType type = TypeIndexOfCommand(format.openCommand);
+        const FormatType type = TypeOfProgramKey(format);
         m_rows.push_back({std::move(format.extension), std::move(format.description), type, true, false});
     }
 }
@@ -158,16 +154,20 @@ std::vector<ListRowValues> PageModel::ListRows() const
     return values;
 }
 
-bool PageModel::Associate(RegistryStore& registry, const FileSystem& fs)
+bool PageModel::Associate(RegistryStore& registry, const FileSystem& fs, ShellNotifier* shell)
 {
-    if (!PlayerPresent(fs))
+    AssociationSession session(registry, fs, m_catalogue, m_programDir, m_settings, {.scope = m_assocScope});
+    session.Settings() = CurrentAssocSettings();
+    session.UseIconSet(m_iconSetIndex, m_iconSetName);
+    m_iconLibrary = session.Settings().m_iconLibrary;
+    m_lastReport = session.Write(registry, session.Plan(ListRows()), shell);
+    if (m_lastReport.playerMissing)
         return false;
-    m_iconLibrary = ChooseIconLibrary(fs, m_iconSetIndex, m_programDir, m_iconSetName, m_defaultIconLibrary);
-    const Catalogue& c = m_catalogue;
-    m_lastReport =
-        AssociateRows(registry, fs, CurrentAssocSettings(), c.m_formats, c.m_texts, c.m_builtinCount, ListRows());
-    UpdateRegisteredApplication(registry, ApplicationRootsOf(m_assocScope),
-                                {m_mplayerPath, c.m_texts.m_textAppDescription}, m_lastReport.owned);
+    // A name that cannot be registered is not associated, whatever its tick said.
+    for (PageRow& row : m_rows)
+        if (!row.builtin && row.ticked && std::find(m_lastReport.passedOver.begin(), m_lastReport.passedOver.end(),
+                                                    UserExtensionOf(row.extension)) != m_lastReport.passedOver.end())
+            row.ticked = false;
     return true;
 }
 

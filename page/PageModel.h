@@ -6,13 +6,14 @@
 //   PageModel model(BuildCatalogue(texts), programDir);
 //   model.Load(registry, RealFileSystem());   // pz.ini of programDir
 //   model.TickVideo();
-//   if (!model.Associate(registry, fs)) ...   // no player: nothing written
+//   if (!model.Associate(registry, fs, &shell)) ...   // no player: nothing written
 #include <string>
 #include <vector>
 
 #include "assoc/AssocScope.h"
 #include "assoc/AssociateRows.h"
 #include "assoc/RegistryStore.h"
+#include "assoc/ShellRefresh.h"
 #include "base/Platform.h"
 #include "catalogue/Catalogue.h"
 #include "config/Config.h"
@@ -57,9 +58,10 @@ public:
     std::vector<ListRowValues> ListRows() const;
     bool PlayerPresent(const FileSystem& fs) const { return fs.Exists(m_mplayerPath); }
     // False, with nothing written, when the player is missing. Otherwise the
-    // icon library of the chosen set, the walk over every row and the player
-    // as a registered application; m_lastReport tells what failed.
-    bool Associate(RegistryStore& registry, const FileSystem& fs);
+    // association session of every row (AssociationSession.h) with the icon
+    // set chosen, the shell told when given; m_lastReport tells what failed,
+    // and user rows whose names were passed over are no longer ticked.
+    bool Associate(RegistryStore& registry, const FileSystem& fs, ShellNotifier* shell = nullptr);
 
     // Whether the player owns `extension`; the first associated format probed
     // also tells the icon library of earlier associations.
@@ -87,6 +89,7 @@ public:
     AssociateReport m_lastReport;
 
 private:
+    CMConfig m_settings; // pz.ini as loaded
     void LoadUnlistedProgramKeys(RegistryStore& registry);
     void SelectIconSetInUse();
 };

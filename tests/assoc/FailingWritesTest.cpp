@@ -109,6 +109,26 @@ std::vector<StoreCall> Through(const std::vector<StoreCall>& healthy, const Stor
     return {healthy.begin(), end == healthy.end() ? end : end + 1};
 }
 
+// `now` without the empty keys that `calm` does not have, leaves first: what
+// a failure in the clean-up of keys left empty leaves behind.
+Snapshot WithoutNewEmptyKeys(Snapshot now, const Snapshot& calm)
+{
+    for (bool removed = true; removed;) {
+        removed = false;
+        for (auto it = now.begin(); it != now.end();) {
+            const auto next = std::next(it);
+            const bool leaf = next == now.end() || !next->first.starts_with(it->first + L"\\");
+            if (leaf && it->second.empty() && !calm.count(it->first) && it->first.find(L"\\:") == std::wstring::npos) {
+                it = now.erase(it);
+                removed = true;
+            } else {
+                it = next;
+            }
+        }
+    }
+    return now;
+}
+
 // The snapshot entries of one extension: its keys, program key and Explorer
 // key (snapshot labels are upper case, ".x1" shows as ".X1").
 Snapshot RowPart(const Snapshot& s, const std::wstring& extension)
@@ -179,10 +199,12 @@ protected:
         }
     }
 
+    // A key left empty stays when the failure hit its clean-up: it holds
+    // nothing, and nothing tells the next walk it was ours.
     void ExpectRepairedTo(bool ticked, const Snapshot& calm, const std::string& what)
     {
         Walk(store(), ticked);
-        const Snapshot repaired = TakeSnapshot(store(), SnapshotText::Exact);
+        const Snapshot repaired = WithoutNewEmptyKeys(TakeSnapshot(store(), SnapshotText::Exact), calm);
         EXPECT_EQ(calm, repaired) << what << ": not repaired\n" << DescribeDifference(calm, repaired);
     }
 
@@ -266,9 +288,11 @@ TEST_P(FailingWrites, AnUnassociationGoesOnThroughEveryFailureAndIsRepairedByThe
         const int row = RowAt(calmTrace.calls, n); // the same calls up to the failure
         ASSERT_GE(row, 0) << what;
 
-        // The removal of the Explorer entry and of the program key is always tried.
+        // The removal of the Explorer entry and of the program key is always
+        // tried; Explorer's keys go only once our entry in them has.
         for (const StoreCall& step : Steps(calmTrace.calls, row)) {
-            if (step.op == StoreOp::DeleteKey || step.root == RegRoot::CurrentUser) {
+            const bool explorerKey = step.op == StoreOp::DeleteKey && step.root == RegRoot::CurrentUser;
+            if ((step.op == StoreOp::DeleteKey || step.root == RegRoot::CurrentUser) && !explorerKey) {
                 EXPECT_TRUE(Tried(faulty.calls, step)) << what << ": " << ToUtf8(TargetOf(step)) << " skipped";
             }
         }

@@ -11,7 +11,7 @@
 #include "assoc/MemoryRegistry.h"
 #include "assoc/RegText.h"
 #include "base/Strings.h"
-#include "page/Probe.h"
+#include "session/Probe.h"
 
 using namespace brellin;
 using namespace brellin::test;

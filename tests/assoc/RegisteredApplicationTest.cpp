@@ -42,7 +42,8 @@ protected:
         rows.insert(rows.end(), user.begin(), user.end());
         const AssociateReport report = AssociateRows(store(), fs, settings, formats, texts, 4, rows);
         return UpdateRegisteredApplication(store(), ApplicationRootsOf(settings.m_scope),
-                                           {settings.m_mplayerPath, L"MPlayer media player"}, report.owned);
+                                           {settings.m_mplayerPath, L"MPlayer media player"}, report.owned)
+            .ok();
     }
 
     std::optional<std::wstring> Machine(const std::wstring& path, const std::wstring& name = L"")

@@ -60,7 +60,8 @@ TEST_P(Registration, PreviousHandlerIsBackedUpAndRestored)
         {"200 characters", longHandler, longHandler, longHandler},
         {"already ours", L"mplayer.avi", kAbsent, kAbsent},
         {"another of our keys", L"mplayer.divx", kAbsent, kAbsent},
-        {"prefix in other case", L"MPlayer.avi", L"MPlayer.avi", L"MPlayer.avi"},
+        // The registry sees our own key in it: kept, it would come back naming a removed key.
+        {"our key in other case", L"MPlayer.AVI", kAbsent, kAbsent},
     };
     for (const Case& c : cases) {
         CReg(store()).DeleteValue(RegRoot::ClassesRoot, L".avi", L"");

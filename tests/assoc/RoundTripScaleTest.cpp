@@ -13,6 +13,7 @@
 #include "RandomRegistry.h"
 #include "assoc/AssociateRows.h"
 #include "assoc/RegText.h"
+#include "assoc/RegistryNames.h"
 #include "base/Strings.h"
 #include "catalogue/BuiltinTexts.h"
 #include "catalogue/Catalogue.h"
@@ -32,12 +33,22 @@ struct Tally {
     int ourDefaults = 0;  // defaults that named one of our keys, not kept on purpose
     int restoredLeftovers = 0; // leftover backups that came back as the default
     int emptyKeysLeft = 0;
+    int emptyKeysGone = 0; // empty before, and given back empty
     int lost = 0;
 };
 
+// As the registry compares names: "MPLAYER.AVI" is our key too.
 bool NamesOneOfOurs(const RawValue& v)
 {
-    return StartsWith(RegBytesToText(v.bytes.data(), static_cast<std::uint32_t>(v.bytes.size())), L"mplayer.");
+    return StartsWithRegistryName(RegBytesToText(v.bytes.data(), static_cast<std::uint32_t>(v.bytes.size())),
+                                  L"mplayer.");
+}
+
+// Whether a snapshot has nothing below the key `label`.
+bool NothingBelow(const Snapshot& s, const std::wstring& label)
+{
+    const auto it = s.lower_bound(label + L"\\");
+    return it == s.end() || !it->first.starts_with(label + L"\\");
 }
 
 std::wstring Exact(const RawValue& v)
@@ -110,6 +121,16 @@ protected:
                 ++tally.ourDefaults;
             }
         }
+        // Keys that giving the formats back leaves empty go: the extension
+        // key, and Explorer's OpenWithProgids and extension keys.
+        for (const std::wstring& ext : extensions) {
+            for (const std::wstring& key :
+                 {OwnKeys::ExtensionKey(ext), OwnKeys::ExplorerKey(ext) + L"\\OPENWITHPROGIDS", OwnKeys::ExplorerKey(ext)})
+                if (expected.count(key) && NothingBelow(expected, key) && expected.erase(key)) {
+                    emptied.push_back(key);
+                    ++tally.emptyKeysGone;
+                }
+        }
         return expected;
     }
 
@@ -119,6 +140,7 @@ protected:
         TearDown();
         SetUp();
         MakeRows(random);
+        emptied.clear();
         FillRandomRegistry(store(), random, extensions);
         const OwnKeys own(extensions);
         const Snapshot start = TakeSnapshot(store(), SnapshotText::Exact);
@@ -140,6 +162,11 @@ protected:
         Walk(store(), false);
 
         Snapshot after = own.Outside(TakeSnapshot(store(), SnapshotText::Exact));
+        // A failure in the clean-up of a key left empty leaves it there, empty.
+        if (faulty <= 1)
+            for (const std::wstring& key : emptied)
+                if (after.count(key) && after.at(key).empty() && NothingBelow(after, key))
+                    tally.emptyKeysLeft += static_cast<int>(after.erase(key));
         tally.emptyKeysLeft += static_cast<int>(
             std::erase_if(after, [&](const auto& e) { return !start.count(e.first) && e.second.empty(); }));
         ++tally.seeds;
@@ -154,6 +181,7 @@ protected:
     Catalogue catalogue;
     std::vector<ListRowValues> rows;
     std::vector<std::wstring> extensions; // of the rows that are registered
+    std::vector<std::wstring> emptied;    // keys the model expects gone, given back empty
     Tally tally;
 };
 BRELLIN_INSTANTIATE_FOR_STORES(RoundTripAtScale);
@@ -174,6 +202,7 @@ TEST_P(RoundTripAtScale, EveryFormatComesBackFromRandomRegistries)
                 "%d leftover backups restored, %d empty keys left; lost: %d\n",
                 GetParam().name, tally.seeds, tally.formats, tally.skippedRows, tally.values, tally.faults,
                 tally.userChoices, tally.ourDefaults, tally.restoredLeftovers, tally.emptyKeysLeft, tally.lost);
+    std::printf("empty keys given back empty: %d\n", tally.emptyKeysGone);
     EXPECT_EQ(tally.lost, 0);
 }
 

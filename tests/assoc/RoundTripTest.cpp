@@ -100,15 +100,16 @@ TEST_P(RoundTrip, EverythingOutsideTheProgramKeyIsAsBefore)
     }
 }
 
-// Keys that did not exist before are created on the way and stay, empty.
-TEST_P(RoundTrip, AnExtensionUnknownBeforeLeavesOnlyEmptyKeys)
+// The extension's own keys that did not exist before go again; only the
+// folders of Explorer's settings above them, which every Windows has, stay.
+TEST_P(RoundTrip, AnExtensionUnknownBeforeLeavesNoKeyOfItsOwn)
 {
     Media(L"x", true);
     Media(L"x", false);
     const Snapshot after = TakeSnapshot(store());
-    const std::wstring explorer = L"HKCU\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\EXPLORER\\FILEEXTS\\.X";
-    Snapshot expected = {{L"HKCR", L""}, {L"HKCR\\.X", L""}, {L"HKCU", L""}, {L"HKLM", L""}};
-    for (std::wstring path = explorer + L"\\OPENWITHPROGIDS"; path != L"HKCU"; path = path.substr(0, path.rfind(L'\\')))
+    const std::wstring fileExts = L"HKCU\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\EXPLORER\\FILEEXTS";
+    Snapshot expected = {{L"HKCR", L""}, {L"HKCU", L""}, {L"HKLM", L""}};
+    for (std::wstring path = fileExts; path != L"HKCU"; path = path.substr(0, path.rfind(L'\\')))
         expected[path] = L"";
     EXPECT_EQ(expected, after) << DescribeDifference(expected, after);
 }

@@ -14,7 +14,7 @@
 #include "catalogue/Catalogue.h"
 #include "cli/Cli.h"
 #include "cli/CliTexts.h"
-#include "page/FormatRows.h"
+#include "session/FormatRows.h"
 
 namespace brellin::test {
 

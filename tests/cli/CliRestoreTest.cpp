@@ -9,7 +9,7 @@
 #include "assoc/Registration.h"
 #include "base/Strings.h"
 #include "catalogue/Catalogue.h"
-#include "page/FormatRows.h"
+#include "session/FormatRows.h"
 
 using namespace brellin;
 using namespace brellin::test;

@@ -9,8 +9,8 @@
 #include "base/Strings.h"
 #include "catalogue/Catalogue.h"
 #include "cli/RegFile.h"
-#include "page/FormatRows.h"
-#include "page/Probe.h"
+#include "session/FormatRows.h"
+#include "session/Probe.h"
 
 using namespace brellin;
 using namespace brellin::test;

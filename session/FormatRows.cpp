@@ -1,6 +1,6 @@
-#include "page/FormatRows.h"
+#include "session/FormatRows.h"
 
-#include "page/UserFormats.h"
+#include "session/UserFormats.h"
 
 namespace brellin {
 namespace {

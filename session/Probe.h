@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assoc/AssocScope.h"
 #include "assoc/RegistryStore.h"
 #include "catalogue/FormatType.h"
 
@@ -27,6 +28,7 @@ struct ProgramKeyFormat {
     std::wstring extension;   // as the key is named
     std::wstring description; // the key's default value
     std::wstring openCommand; // its "shell\open\command" default, empty when missing
+    std::wstring defaultIcon; // its "DefaultIcon" default, empty when missing
 };
 
 // Every program key "mplayer." + extension with a default value whose
@@ -38,10 +40,17 @@ struct ProgramKeyFormat {
 std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
                                               const std::function<bool(const std::wstring&)>& listed);
 
+// The same in one class root only.
+std::vector<ProgramKeyFormat> FindProgramKeysIn(RegistryStore& store, const ClassRoot& classes,
+                                                const std::function<bool(const std::wstring&)>& listed);
+
 // The type a program key's open command stands for: "-playlist" playlist,
 // "--Open FlashPlayer" Flash, "--Open MediaPlayer" or "tools\mplayerc.exe"
 // DirectShow, else video.
 FormatType TypeIndexOfCommand(const std::wstring& command);
+// The type of a user format's program key: its command's, where that tells;
+// otherwise audio when its icon is the user audio icon (",36"), else video.
+FormatType TypeOfProgramKey(const ProgramKeyFormat& key);
 
 // "C:\P\skin\micons2.dll,13" -> "micons2.dll"; without a backslash the text
 // before the first comma.

@@ -1,4 +1,4 @@
-#include "page/UserFormats.h"
+#include "session/UserFormats.h"
 
 namespace brellin {
 

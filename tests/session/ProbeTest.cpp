@@ -2,7 +2,7 @@
 
 #include "assoc/CReg.h"
 #include "assoc/MemoryRegistry.h"
-#include "page/Probe.h"
+#include "session/Probe.h"
 #include "base/Strings.h"
 
 using namespace brellin;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "page/UserFormats.h"
+#include "session/UserFormats.h"
 
 using namespace brellin;
 

@@ -1,9 +1,10 @@
-#include "page/Probe.h"
+#include "session/Probe.h"
 
 #include <algorithm>
 
 #include "assoc/CReg.h"
-#include "assoc/MemoryRegistry.h"
+#include "assoc/AssociateRows.h"
+#include "assoc/RegistryNames.h"
 #include "base/Strings.h"
 
 namespace brellin {
@@ -97,7 +98,7 @@ void FindProgramKeysUnder(RegistryStore& store, const ClassRoot& classes,
          store.EnumKey(root.get(), index, &name) == kRegOk && CompareWithPrefix(name) == 0; ++index) {
         const std::wstring extension = name.substr(kProgramPrefix.size());
         if (listed(extension) || std::any_of(found.begin(), found.end(), [&](const ProgramKeyFormat& f) {
-                return LowerAscii(f.extension) == LowerAscii(extension);
+                return SameRegistryName(f.extension, extension);
             }))
             continue;
         CReg reg(store, classes);
@@ -106,6 +107,8 @@ void FindProgramKeysUnder(RegistryStore& store, const ClassRoot& classes,
         ProgramKeyFormat format{extension, reg.Text(), {}};
         if (reg.QueryString(name + L"\\shell\\open\\command", L""))
             format.openCommand = reg.Text();
+        if (reg.QueryString(name + L"\\DefaultIcon", L""))
+            format.defaultIcon = reg.Text();
         found.push_back(std::move(format));
     }
 }
@@ -120,6 +123,23 @@ std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
     FindProgramKeysUnder(store, ClassRootOf(AssocScope::User), listed, found);
     FindProgramKeysUnder(store, ClassRootOf(AssocScope::Machine), listed, found);
     return found;
+}
+
+std::vector<ProgramKeyFormat> FindProgramKeysIn(RegistryStore& store, const ClassRoot& classes,
+                                                const std::function<bool(const std::wstring&)>& listed)
+{
+    std::vector<ProgramKeyFormat> found;
+    FindProgramKeysUnder(store, classes, listed, found);
+    return found;
+}
+
+FormatType TypeOfProgramKey(const ProgramKeyFormat& key)
+{
+    const FormatType type = TypeIndexOfCommand(key.openCommand);
+    if (type != kFormatVideo)
+        return type;
+    const std::wstring audioIcon = std::wstring(L",") + kUserOtherIcon;
+    return key.defaultIcon.ends_with(audioIcon) ? kFormatAudio : kFormatVideo;
 }
 
 FormatType TypeIndexOfCommand(const std::wstring& command)

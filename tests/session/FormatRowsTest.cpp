@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "catalogue/BuiltinTexts.h"
-#include "page/FormatRows.h"
+#include "session/FormatRows.h"
 
 using namespace brellin;
 

@@ -1,0 +1,220 @@
+#include "session/AssociationSession.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "assoc/CReg.h"
+#include "assoc/RegisteredApplication.h"
+#include "assoc/RegistryNames.h"
+#include "session/Probe.h"
+
+namespace brellin {
+namespace {
+
+constexpr wchar_t kDefaultIconSet[] = L"micons.dll";
+
+AssocScope ScopeOf(RegistryStore& registry, const CMConfig& config, const SessionOptions& options)
+{
+    if (options.scope)
+        return *options.scope;
+    std::wstring setting;
+    config.GetValue(L"assos_scope", setting);
+    return DecideAssocScope(registry, setting);
+}
+
+std::unordered_set<std::wstring> FoldedExtensionsOf(const std::vector<RowPlan>& plans)
+{
+    std::unordered_set<std::wstring> named;
+    for (const RowPlan& plan : plans)
+        if (!plan.skip)
+            named.insert(RegistryFolded(plan.extension));
+    return named;
+}
+
+bool KeyExists(RegistryStore& registry, RegRoot root, const std::wstring& path)
+{
+    StoreKey key(registry);
+    return registry.OpenKey(root, path, RegAccess::Read, key.put()) == kRegOk;
+}
+
+} // namespace
+
+AssociationSession::AssociationSession(RegistryStore& registry, const FileSystem& fs, const Catalogue& catalogue,
+                                       std::wstring programDir, const CMConfig& config, SessionOptions options)
+    : m_registry(registry), m_fs(fs), m_catalogue(catalogue), m_options(options),
+      m_rows(BuildFormatRows(catalogue, config))
+{
+    AssocSettings& s = m_settings;
+    s.m_programDir = std::move(programDir);
+    s.m_mplayerPath = s.m_programDir + L"mplayer.exe";
+    s.m_mpcPath = s.m_programDir + L"tools\\mplayerc.exe";
+    s.m_iconLibrary = s.m_programDir + kDefaultIconSet;
+    s.m_specialConfigPresent = fs.Exists(s.m_programDir + L"SpecialConfig");
+    s.m_rightMenuOpen = m_rows.rightMenuOpen;
+    s.m_rightMenuPlay = m_rows.rightMenuPlay;
+    // The page ticks the switch when Media Player Classic is there.
+    s.m_dshowToMpc = MpcPresent() ? 1 : 0;
+    const PageTexts& t = catalogue.m_texts;
+    s.m_textUse = t.m_textUse;
+    s.m_textOpen = t.m_textOpen;
+    s.m_textPlay = t.m_textPlay;
+    s.m_scope = ScopeOf(registry, config, m_options);
+
+    m_iconSets = {kDefaultIconSet};
+    for (std::wstring& name : fs.FindFiles(s.m_programDir + L"skin\\micons*.dll"))
+        m_iconSets.push_back(std::move(name));
+}
+
+int AssociationSession::IconSetIndexOf(const std::wstring& libraryName) const
+{
+    const auto found = std::find(m_iconSets.begin(), m_iconSets.end(), libraryName);
+    return found == m_iconSets.end() ? 0 : static_cast<int>(found - m_iconSets.begin());
+}
+
+void AssociationSession::UseIconSet(int index, const std::wstring& name)
+{
+    m_settings.m_iconLibrary =
+        ChooseIconLibrary(m_fs, index, m_settings.m_programDir, name, m_settings.m_programDir + kDefaultIconSet);
+}
+
+void AssociationSession::UseIconSetInUse()
+{
+    IconLibraryDetection detection;
+    const size_t builtin = std::min(m_rows.rows.size(), static_cast<size_t>(m_catalogue.m_builtinCount));
+    for (size_t i = 0; i < builtin && !detection.m_iconLibraryDetected; ++i)
+        ProbeAssociation(m_registry, m_rows.rows[i].extension, detection);
+    const int index = IconSetIndexOf(detection.m_iconLibrary);
+    UseIconSet(index, m_iconSets[static_cast<size_t>(index)]);
+}
+
+std::vector<RowPlan> AssociationSession::Plan(const std::vector<ListRowValues>& rows,
+                                              const std::vector<RowAction>& actions) const
+{
+    const Catalogue& c = m_catalogue;
+    return brellin::PlanRows(c.m_formats, c.m_texts, c.m_builtinCount, rows, actions);
+}
+
+std::vector<RowPlan> AssociationSession::PlanRows(const std::vector<RowAction>& actions) const
+{
+    std::vector<ListRowValues> rows;
+    rows.reserve(m_rows.rows.size());
+    for (const FormatRow& row : m_rows.rows)
+        rows.push_back(ListRowOf(row, false));
+    return Plan(rows, actions);
+}
+
+void AssociationSession::AddUnlistedProgramKeys(std::vector<RowPlan>& plans) const
+{
+    const std::unordered_set<std::wstring> named = FoldedExtensionsOf(plans);
+    const auto listed = [&](const std::wstring& extension) { return named.count(RegistryFolded(extension)) != 0; };
+    // Keys without a default value count too: they are ours to remove all the same.
+    const std::wstring prefix = kProgramKeyPrefix;
+    for (const AssocScope scope : {AssocScope::User, AssocScope::Machine}) {
+        const ClassRoot classes = ClassRootOf(scope);
+        StoreKey root(m_registry);
+        if (m_registry.OpenKey(classes.root, classes.PathOf(L""), RegAccess::Read, root.put()) != kRegOk)
+            continue;
+        std::wstring name;
+        std::vector<std::wstring> found;
+        for (std::uint32_t i = 0; m_registry.EnumKey(root.get(), i, &name) == kRegOk; ++i)
+            if (name.size() > prefix.size() && StartsWithRegistryName(name, prefix) &&
+                !listed(name.substr(prefix.size())))
+                found.push_back(name.substr(prefix.size()));
+        for (const std::wstring& extension : found)
+            if (std::none_of(plans.begin(), plans.end(),
+                             [&](const RowPlan& p) { return !p.skip && SameRegistryName(p.extension, extension); }))
+                plans.push_back(GiveBackPlan(extension));
+    }
+    MarkActingRows(plans);
+}
+
+std::vector<std::wstring> AssociationSession::OwnedOutside(const std::vector<RowPlan>& plans) const
+{
+    // An extension that some plan acts on is the walk's to tell.
+    std::unordered_set<std::wstring> acted;
+    for (const RowPlan& plan : plans)
+        if (plan.acts)
+            acted.insert(RegistryFolded(plan.extension));
+    std::vector<std::wstring> owned;
+    const ClassRoot classes = ClassRootOf(Scope());
+    for (const RowPlan& plan : plans) {
+        if (plan.skip || acted.count(RegistryFolded(plan.extension)))
+            continue;
+        if (CReg(m_registry, classes).QueryString(ProgramKeyOf(plan.extension), L"")) {
+            acted.insert(RegistryFolded(plan.extension));
+            owned.push_back(plan.extension);
+        }
+    }
+    // Program keys of ours that no row names (a row deleted in the dialog).
+    const std::unordered_set<std::wstring> named = FoldedExtensionsOf(plans);
+    const auto listed = [&](const std::wstring& extension) { return named.count(RegistryFolded(extension)) != 0; };
+    for (ProgramKeyFormat& key : FindProgramKeysIn(m_registry, classes, listed))
+        owned.push_back(std::move(key.extension));
+    return owned;
+}
+
+AssociateReport AssociationSession::Write(RegistryStore& store, const std::vector<RowPlan>& plans,
+                                          ShellNotifier* shell) const
+{
+    AssociateReport report;
+    const bool associates = std::any_of(plans.begin(), plans.end(),
+                                        [](const RowPlan& p) { return p.acts && p.action == RowAction::Associate; });
+    if (!PlayerPresent() && (associates || !m_options.unassociateWithoutPlayer)) {
+        report.playerMissing = true;
+        return report;
+    }
+    report = WalkPlans(store, m_fs, m_settings, plans);
+
+    std::vector<std::wstring> owned = report.owned;
+    for (std::wstring& extension : OwnedOutside(plans))
+        owned.push_back(std::move(extension));
+    const ApplicationUpdate application =
+        UpdateRegisteredApplication(store, ApplicationRootsOf(Scope()),
+                                    {m_settings.m_mplayerPath, m_catalogue.m_texts.m_textAppDescription}, owned);
+    report.applicationNameTaken = application.nameTaken && !owned.empty();
+    report.applicationError = application.error;
+    if (report.failed.empty())
+        report.firstError = application.error;
+    report.owned = std::move(owned);
+
+    if (shell) {
+        if (m_options.iconSizeBroadcasts)
+            RefreshShellIcons(store, *shell);
+        else if (report.associated > 0 || !report.gaveBack.empty())
+            shell->NotifyAssociationsChanged();
+    }
+    return report;
+}
+
+std::vector<KeyToCopy> KeysTouchedBy(RegistryStore& registry, AssocScope scope, const std::vector<RowPlan>& plans)
+{
+    std::vector<KeyToCopy> keys;
+    const ClassRoot user = ClassRootOf(AssocScope::User);
+    for (const RowPlan& plan : plans) {
+        if (!plan.acts)
+            continue;
+        // Where per-user keys take part, a class key that exists per-user is
+        // copied from the machine's own tree (the merged HKEY_CLASSES_ROOT
+        // would show the per-user one there) and per-user beside it; the
+        // others through HKEY_CLASSES_ROOT.
+        const bool perUser = scope == AssocScope::User ||
+                             (plan.action == RowAction::Unassociate &&
+                              KeyExists(registry, user.root, user.PathOf(ProgramKeyOf(plan.extension))));
+        for (const std::wstring& key : {ExtensionKeyOf(plan.extension), ProgramKeyOf(plan.extension)}) {
+            if (perUser && KeyExists(registry, user.root, user.PathOf(key))) {
+                keys.push_back({RegRoot::LocalMachine, std::wstring(kMachineClassesPath) + L"\\" + key});
+                keys.push_back({user.root, user.PathOf(key)});
+            } else {
+                keys.push_back({RegRoot::ClassesRoot, key});
+            }
+        }
+        keys.push_back({RegRoot::CurrentUser, ExplorerKeyOf(plan.extension)});
+    }
+    const ApplicationRoots roots = ApplicationRootsOf(scope);
+    keys.push_back({roots.software.root, roots.software.prefix + L"Software\\MPlayer"});
+    keys.push_back({roots.software.root, roots.software.prefix + L"Software\\RegisteredApplications"});
+    keys.push_back({roots.classes.root, roots.classes.prefix + L"Applications\\mplayer.exe"});
+    return keys;
+}
+
+} // namespace brellin
