@@ -37,8 +37,6 @@ const BuiltinText kTexts[] = {
     {kTextReportPassedOver, L"以下格式的扩展名无法注册,已跳过:"},
     {kTextReportNameTaken, L"已注册应用程序中的名称“MPlayer”属于其他程序,本播放器未注册为应用程序。"},
     {kTextReportApplicationFailed, L"未能将本播放器注册为应用程序(默认应用):"},
-    {kTextHandOffFailed, L"无法用 MPlayer 打开此文件:\r\n%1"},
-    {kTextHandOffBadName, L"文件名中含有无法传给播放器的字符(引号或控制字符)。"},
     {kTextAppDescription, L"MPlayer 媒体播放器"},
     {kTextDefaultApps, L"默认应用…"},
     {kTextOpensWith, L"资源管理器现在用 %2 打开 .%1 文件（%3）"},

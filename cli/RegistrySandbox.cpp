@@ -52,14 +52,17 @@ void ReadState(RegistryStore& store, RegRoot root, RegKey key, const std::wstrin
 }
 
 // The machine's classes are read in their own tree, not through the merged
-// HKEY_CLASSES_ROOT, so a per-user class key shows once, under HKEY_CURRENT_USER.
+// HKEY_CLASSES_ROOT, so a per-user class key shows once, under HKEY_CURRENT_USER;
+// the rest of the machine's software (the registered application) beside them.
 struct Tree {
     RegRoot root;
     const wchar_t* path;
     const wchar_t* name;
+    const wchar_t* without = L""; // a child shown in another tree
 };
 constexpr Tree kTrees[] = {
     {RegRoot::LocalMachine, L"Software\\Classes", L"HKEY_CLASSES_ROOT"},
+    {RegRoot::LocalMachine, L"Software", L"HKEY_LOCAL_MACHINE\\Software", L"Classes"},
     {RegRoot::CurrentUser, L"", L"HKEY_CURRENT_USER"},
 };
 
@@ -75,6 +78,8 @@ std::unique_ptr<RegistrySandbox::State> StateOf(RegistryStore& store)
         for (std::uint32_t i = 0; store.EnumKey(key.get(), i, &name) == kRegOk; ++i)
             children.push_back(name);
         for (const std::wstring& child : children) {
+            if (SameRegistryName(child, tree.without))
+                continue;
             StoreKey sub(store);
             const std::wstring relative = Join(tree.path, child);
             if (store.OpenKey(tree.root, relative, RegAccess::Read, sub.put()) == kRegOk)

@@ -159,10 +159,10 @@ bool PageModel::Associate(RegistryStore& registry, const FileSystem& fs, ShellNo
     AssociationSession session(registry, fs, m_catalogue, m_programDir, m_settings, {.scope = m_assocScope});
     session.Settings() = CurrentAssocSettings();
     session.UseIconSet(m_iconSetIndex, m_iconSetName);
-    m_iconLibrary = session.Settings().m_iconLibrary;
     m_lastReport = session.Write(registry, session.Plan(ListRows()), shell);
     if (m_lastReport.playerMissing)
         return false;
+    m_iconLibrary = session.Settings().m_iconLibrary;
     // A name that cannot be registered is not associated, whatever its tick said.
     for (PageRow& row : m_rows)
         if (!row.builtin && row.ticked && std::find(m_lastReport.passedOver.begin(), m_lastReport.passedOver.end(),

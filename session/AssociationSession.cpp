@@ -165,12 +165,16 @@ AssociateReport AssociationSession::Write(RegistryStore& store, const std::vecto
     }
     report = WalkPlans(store, m_fs, m_settings, plans);
 
+    const ApplicationInfo info{m_settings.m_mplayerPath, m_catalogue.m_texts.m_textAppDescription};
+    // Giving back machine-wide also gives back this user's own associations;
+    // their registration follows them, before the machine's (which the
+    // merged classes would otherwise show through the per-user one).
+    if (Scope() == AssocScope::Machine && UserRegistrationExists(store))
+        UpdateRegisteredApplication(store, ApplicationRootsOf(AssocScope::User), info, OwnedPerUser(store, plans));
     std::vector<std::wstring> owned = report.owned;
     for (std::wstring& extension : OwnedOutside(plans))
         owned.push_back(std::move(extension));
-    const ApplicationUpdate application =
-        UpdateRegisteredApplication(store, ApplicationRootsOf(Scope()),
-                                    {m_settings.m_mplayerPath, m_catalogue.m_texts.m_textAppDescription}, owned);
+    const ApplicationUpdate application = UpdateRegisteredApplication(store, ApplicationRootsOf(Scope()), info, owned);
     report.applicationNameTaken = application.nameTaken && !owned.empty();
     report.applicationError = application.error;
     if (report.failed.empty())
@@ -184,6 +188,28 @@ AssociateReport AssociationSession::Write(RegistryStore& store, const std::vecto
             shell->NotifyAssociationsChanged();
     }
     return report;
+}
+
+bool AssociationSession::UserRegistrationExists(RegistryStore& store) const
+{
+    const ApplicationRoots user = ApplicationRootsOf(AssocScope::User);
+    return KeyExists(store, user.software.root, user.software.prefix + kCapabilitiesPath) ||
+           KeyExists(store, user.classes.root, user.classes.prefix + L"Applications\\mplayer.exe");
+}
+
+std::vector<std::wstring> AssociationSession::OwnedPerUser(RegistryStore& store, const std::vector<RowPlan>& plans) const
+{
+    const ClassRoot classes = ClassRootOf(AssocScope::User);
+    std::unordered_set<std::wstring> seen;
+    std::vector<std::wstring> owned;
+    for (const RowPlan& plan : plans)
+        if (!plan.skip && seen.insert(RegistryFolded(plan.extension)).second &&
+            CReg(store, classes).QueryString(ProgramKeyOf(plan.extension), L""))
+            owned.push_back(plan.extension);
+    const auto listed = [&](const std::wstring& extension) { return seen.count(RegistryFolded(extension)) != 0; };
+    for (ProgramKeyFormat& key : FindProgramKeysIn(m_registry, classes, listed))
+        owned.push_back(std::move(key.extension));
+    return owned;
 }
 
 std::vector<KeyToCopy> KeysTouchedBy(RegistryStore& registry, AssocScope scope, const std::vector<RowPlan>& plans)
@@ -210,10 +236,19 @@ std::vector<KeyToCopy> KeysTouchedBy(RegistryStore& registry, AssocScope scope, 
         }
         keys.push_back({RegRoot::CurrentUser, ExplorerKeyOf(plan.extension)});
     }
-    const ApplicationRoots roots = ApplicationRootsOf(scope);
-    keys.push_back({roots.software.root, roots.software.prefix + L"Software\\MPlayer"});
-    keys.push_back({roots.software.root, roots.software.prefix + L"Software\\RegisteredApplications"});
-    keys.push_back({roots.classes.root, roots.classes.prefix + L"Applications\\mplayer.exe"});
+    std::vector<AssocScope> registrations = {scope};
+    if (scope == AssocScope::Machine)
+        registrations.insert(registrations.begin(), AssocScope::User);
+    for (const AssocScope registration : registrations) {
+        const ApplicationRoots roots = ApplicationRootsOf(registration);
+        keys.push_back({roots.software.root, roots.software.prefix + L"Software\\MPlayer"});
+        keys.push_back({roots.software.root, roots.software.prefix + L"Software\\RegisteredApplications"});
+        const std::wstring app = roots.classes.prefix + L"Applications\\mplayer.exe";
+        if (roots.classes.root == RegRoot::ClassesRoot && KeyExists(registry, user.root, user.PathOf(L"Applications\\mplayer.exe")))
+            keys.push_back({RegRoot::LocalMachine, std::wstring(kMachineClassesPath) + L"\\Applications\\mplayer.exe"});
+        else
+            keys.push_back({roots.classes.root, app});
+    }
     return keys;
 }
 

@@ -192,7 +192,7 @@ TEST(BuiltinTexts, CoverEveryIdThePageLoads)
         EXPECT_NE(std::wstring(t.text), L"") << t.id;
     }
     EXPECT_EQ(table, asked);
-    EXPECT_EQ(table.size(), 33u);
+    EXPECT_EQ(table.size(), 36u);
 }
 
 TEST(Catalogue, EveryRowCarriesItsTypeWhateverTheTexts)

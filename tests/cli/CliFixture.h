@@ -14,7 +14,7 @@
 #include "catalogue/Catalogue.h"
 #include "cli/Cli.h"
 #include "cli/CliTexts.h"
-#include "session/FormatRows.h"
+#include "session/AssociationSession.h"
 
 namespace brellin::test {
 
@@ -85,22 +85,12 @@ protected:
         const Catalogue catalogue = BuildCatalogue(texts);
         CMConfig config;
         config.LoadBytes(settings);
-        const FormatRows rows = BuildFormatRows(catalogue, config);
-        AssocSettings s;
-        s.m_programDir = L"C:\\Player\\";
-        s.m_mplayerPath = L"C:\\Player\\mplayer.exe";
-        s.m_iconLibrary = L"C:\\Player\\micons.dll";
-        s.m_mpcPath = L"C:\\Player\\tools\\mplayerc.exe";
-        s.m_dshowToMpc = fs.Exists(s.m_mpcPath) ? 1 : 0;
-        s.m_rightMenuOpen = rows.rightMenuOpen;
-        s.m_rightMenuPlay = rows.rightMenuPlay;
-        s.m_textUse = catalogue.m_texts.m_textUse;
-        s.m_textOpen = catalogue.m_texts.m_textOpen;
-        s.m_textPlay = catalogue.m_texts.m_textPlay;
+        AssociationSession session(registry, fs, catalogue, L"C:\\Player\\", config);
+        session.UseIconSet(0, L"micons.dll");
         std::vector<ListRowValues> list;
-        for (const FormatRow& row : rows.rows)
+        for (const FormatRow& row : session.Rows().rows)
             list.push_back(ListRowOf(row, ticked(row)));
-        AssociateRows(registry, fs, s, catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, list);
+        session.Write(registry, session.Plan(list), nullptr);
     }
 
     FakeFileSystem fs;

@@ -297,14 +297,15 @@ TEST_P(CliCommands, ListShowsEveryFormatWithItsStateAndPreviousHandler)
     const std::wstring& json = output.out;
     EXPECT_TRUE(json.starts_with(L"[\n  {\"extension\": \"3gp\""));
     EXPECT_NE(json.find(L"{\"extension\": \"avi\", \"description\": \"AVI "), std::wstring::npos);
-    EXPECT_NE(json.find(L"\"group\": \"video\", \"builtin\": true, \"associated\": true, \"scope\": \"machine\", "
+    EXPECT_NE(json.find(L"\"group\": \"video\", \"builtin\": true, \"associated\": true, \"passedOver\": false, "
+                        L"\"scope\": \"machine\", "
                         L"\"previousHandler\": "
                         L"\"aviFile\", \"opensWith\": \"\\\"C:\\\\Player\\\\mplayer.exe\\\" \\\"%1\\\"\"}"),
               std::wstring::npos)
         << ToUtf8(json);
     EXPECT_NE(json.find(L"\"extension\": \"mp3\", \"description\": \"MPEG Laye-3 "), std::wstring::npos);
     EXPECT_NE(json.find(L"\"group\": \"directshow\", \"builtin\": false, \"associated\": false, "
-                        L"\"scope\": \"none\", \"previousHandler\": null, \"opensWith\": null}\n]\n"),
+                        L"\"passedOver\": false, \"scope\": \"none\", \"previousHandler\": null, \"opensWith\": null}\n]\n"),
               std::wstring::npos)
         << ToUtf8(json);
 }

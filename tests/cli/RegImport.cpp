@@ -11,7 +11,8 @@ namespace {
 bool SplitRoot(const std::wstring& full, RegRoot* root, std::wstring* path)
 {
     for (const auto& [name, r] : {std::pair{L"HKEY_CLASSES_ROOT", RegRoot::ClassesRoot},
-                                  std::pair{L"HKEY_CURRENT_USER", RegRoot::CurrentUser}}) {
+                                  std::pair{L"HKEY_CURRENT_USER", RegRoot::CurrentUser},
+                                  std::pair{L"HKEY_LOCAL_MACHINE", RegRoot::LocalMachine}}) {
         const std::wstring prefix = std::wstring(name) + L"\\";
         if (full.starts_with(prefix)) {
             *root = r;
