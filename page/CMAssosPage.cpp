@@ -242,8 +242,12 @@ void CMAssosPage::ShowUserRow(int row)
 
 void CMAssosPage::ShowTicks()
 {
-    for (int row = 0, rows = std::min(RowCount(), static_cast<int>(m_model.m_rows.size())); row < rows; ++row)
-        m_list.SetCheckbox(row, 0, m_model.m_rows[static_cast<size_t>(row)].ticked ? 1 : 0);
+    // Only the boxes that change are drawn again.
+    for (int row = 0, rows = std::min(RowCount(), static_cast<int>(m_model.m_rows.size())); row < rows; ++row) {
+        const int ticked = m_model.m_rows[static_cast<size_t>(row)].ticked ? 1 : 0;
+        if (m_list.GetCheckbox(row, 0) != ticked)
+            m_list.SetCheckbox(row, 0, ticked);
+    }
 }
 
 void CMAssosPage::ReadRows()

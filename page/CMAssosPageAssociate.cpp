@@ -15,9 +15,8 @@ void CMAssosPage::OnAssociate()
 {
     if (!WriteAssociations(&Win32ShellNotifier()))
         return;
-    // Names passed over are no longer ticked.
-    if (!m_model.m_lastReport.passedOver.empty())
-        ShowTicks();
+    // Names that could not be registered are no longer ticked.
+    ShowTicks();
     ShowAssociateReport();
 }
 

@@ -165,8 +165,7 @@ bool PageModel::Associate(RegistryStore& registry, const FileSystem& fs, ShellNo
     m_iconLibrary = session.Settings().m_iconLibrary;
     // A name that cannot be registered is not associated, whatever its tick said.
     for (PageRow& row : m_rows)
-        if (!row.builtin && row.ticked && std::find(m_lastReport.passedOver.begin(), m_lastReport.passedOver.end(),
-                                                    UserExtensionOf(row.extension)) != m_lastReport.passedOver.end())
+        if (!row.builtin && !IsUsableUserExtension(UserExtensionOf(row.extension)))
             row.ticked = false;
     return true;
 }

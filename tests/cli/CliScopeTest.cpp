@@ -224,3 +224,70 @@ TEST_F(CliScope, RestoreCoversBothClassRoots)
 }
 
 } // namespace
+
+namespace {
+
+// What the page shows ticked in machine scope may be this user's own
+// association: giving it back machine-wide gives that back too, through
+// brellinc and the dialog alike.
+TEST_F(CliScope, UnassociatingMachineWideAlsoGivesBackThisUsersOwnAssociation)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> paths = {
+        {"unassociate --machine", [&] { EXPECT_EQ(Run({L"unassociate", L"avi", L"--machine"}), kExitDone); }},
+        {"the dialog's None in machine scope",
+         [&] {
+             settings = "assos_scope=machine\n";
+             DialogAssociate(*reg, [](const FormatRow&) { return false; });
+             settings.clear();
+         }},
+    };
+    for (const auto& [what, path] : paths) {
+        SCOPED_TRACE(what);
+        reg = std::make_unique<MemoryRegistry>();
+        PutMachine(L".avi", L"aviFile");
+        PutUser(L".avi", L"userAvi");
+        const Snapshot before = Trees();
+        ASSERT_EQ(Run({L"associate", L"avi", L"--user"}), kExitDone) << ToUtf8(output.err);
+        ASSERT_EQ(Run({L"associate", L"avi", L"--machine"}), kExitDone) << ToUtf8(output.err);
+
+        path();
+        EXPECT_FALSE(InUser(L"mplayer.avi"));
+        EXPECT_FALSE(InMachine(L"mplayer.avi"));
+        ASSERT_EQ(Run({L"list", L"--json"}), kExitDone);
+        EXPECT_NE(output.out.find(L"\"extension\": \"avi\", \"description\": "), std::wstring::npos);
+        const size_t avi = output.out.find(L"\"extension\": \"avi\"");
+        EXPECT_NE(output.out.find(L"\"associated\": false", avi), std::wstring::npos);
+        EXPECT_LT(output.out.find(L"\"associated\": false", avi), output.out.find(L'}', avi));
+        const Snapshot after = Trees();
+        EXPECT_EQ(before, after) << DescribeDifference(before, after);
+    }
+}
+
+// A standard user's uninstaller: formats associated for all users stay and
+// are named with the reason; the dry run still shows the rest; the count is
+// of what was given back.
+TEST_F(CliScope, UserScopeRestoreNamesWhatStaysForAllUsers)
+{
+    ASSERT_EQ(Run({L"associate", L"--machine", L"avi", L"mp3"}), kExitDone) << ToUtf8(output.err);
+    ASSERT_EQ(Run({L"associate", L"--user", L"mkv"}), kExitDone) << ToUtf8(output.err);
+    reg->SetElevated(false);
+
+    EXPECT_EQ(Run({L"restore", L"--dry-run"}), kExitFailed);
+    EXPECT_TRUE(output.out.starts_with(L"Windows Registry Editor Version 5.00\n")) << ToUtf8(output.out);
+    EXPECT_NE(output.out.find(L"[-HKEY_CURRENT_USER\\Software\\Classes\\mplayer.mkv]"), std::wstring::npos)
+        << ToUtf8(output.out);
+    EXPECT_TRUE(InUser(L"mplayer.mkv")) << "a dry run wrote";
+
+    EXPECT_EQ(Run({L"restore"}), kExitFailed);
+    for (const wchar_t* ext : {L"avi", L"mp3"})
+        EXPECT_NE(output.err.find(FormatText(texts.Load(kCliFormatFailed), {ext, MachineWideText()})),
+                  std::wstring::npos)
+            << ToUtf8(output.err);
+    EXPECT_EQ(output.err.find(L"mkv"), std::wstring::npos) << ToUtf8(output.err);
+    EXPECT_NE(output.out.find(FormatText(texts.Load(kCliUnassociated), {L"1"})), std::wstring::npos)
+        << ToUtf8(output.out);
+    EXPECT_FALSE(InUser(L"mplayer.mkv"));
+    EXPECT_TRUE(InMachine(L"mplayer.avi") && InMachine(L"mplayer.mp3"));
+}
+
+} // namespace

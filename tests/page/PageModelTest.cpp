@@ -6,6 +6,7 @@
 #include <set>
 
 #include "assoc/CReg.h"
+#include "assoc/ForwardingStore.h"
 #include "assoc/MemoryRegistry.h"
 #include "catalogue/BuiltinTexts.h"
 #include "page/PageModel.h"
@@ -216,8 +217,14 @@ TEST_F(PageModelTest, UnlistedProgramKeysComeBackTickedAfterTheSettingsRows)
     Set(L"mplayer.toolongext", L"too long");            // no user row could register it
     Set(L"mplayer.flv2", L"Flash two");
     Set(L"mplayer.flv2\\shell\\open\\command", L"\"C:\\P\\codecs\\brellin.exe\" --Open FlashPlayer \"%1\"");
+    // An audio row's key tells its type by the user audio icon only.
+    Set(L"mplayer.aud", L"Audio");
+    Set(L"mplayer.aud\\DefaultIcon", L"C:\\P\\micons.dll,36");
+    Set(L"mplayer.aud\\shell\\open\\command", L"\"C:\\P\\mplayer.exe\" \"%1\"");
+    Set(L"mplayer.vid", L"Video");
+    Set(L"mplayer.vid\\DefaultIcon", L"C:\\P\\micons.dll,35");
     const PageModel model = Loaded("assos_video=.mkv2=mine\n");
-    ASSERT_EQ(model.m_rows.size(), 55u);
+    ASSERT_EQ(model.m_rows.size(), 57u);
     EXPECT_EQ(model.m_rows[52].extension, L".mkv2");
     EXPECT_TRUE(model.m_rows[52].ticked);
     std::map<std::wstring, FormatType> unlisted;
@@ -226,8 +233,11 @@ TEST_F(PageModelTest, UnlistedProgramKeysComeBackTickedAfterTheSettingsRows)
         EXPECT_FALSE(model.m_rows[i].builtin);
         unlisted[model.m_rows[i].extension] = model.m_rows[i].type;
     }
-    EXPECT_EQ(unlisted, (std::map<std::wstring, FormatType>{{L"flv2", kFormatFlash}, {L"zzz", kFormatPlaylist}}));
-    EXPECT_EQ(Ticked(model), (std::vector<int>{kAvi, 52, 53, 54}));
+    EXPECT_EQ(unlisted, (std::map<std::wstring, FormatType>{{L"aud", kFormatAudio},
+                                                            {L"flv2", kFormatFlash},
+                                                            {L"vid", kFormatVideo},
+                                                            {L"zzz", kFormatPlaylist}}));
+    EXPECT_EQ(Ticked(model), (std::vector<int>{kAvi, 52, 53, 54, 55, 56}));
 }
 
 TEST_F(PageModelTest, AddAppendsAnUntickedVideoRowWithThePrompt)
@@ -350,6 +360,55 @@ TEST_F(PageModelTest, AssociateWritesWhatTheNextStartLoads)
     ASSERT_TRUE(undo.Associate(registry, disk));
     EXPECT_FALSE(HasClass(L"mplayer.avi"));
     EXPECT_EQ(Ticked(Loaded("assos_video=mkv2=mine\n")), std::vector<int>{});
+}
+
+// A user format whose name cannot be registered is said after Associate and
+// no longer ticked (a row without a name too, silently); the others are
+// associated as usual.
+TEST_F(PageModelTest, AssociateNamesThePassedOverFormatsAndUnticksThem)
+{
+    disk.files = {kDir + L"mplayer.exe"};
+    PageModel model = Loaded();
+    for (const wchar_t* name : {L"x/y", L"semi;co", L"quo\"te", L"ok", L""}) {
+        const int row = model.Add();
+        model.m_rows[static_cast<size_t>(row)].extension = name;
+        model.m_rows[static_cast<size_t>(row)].ticked = true;
+    }
+    ASSERT_TRUE(model.Associate(registry, disk));
+    const AssociateReport& report = model.m_lastReport;
+    EXPECT_EQ(report.passedOver, (std::vector<std::wstring>{L"x/y", L"semi;co", L"quo\"te"}));
+    EXPECT_EQ(report.owned, std::vector<std::wstring>{L"ok"});
+    EXPECT_EQ(Ticked(model), (std::vector<int>{55}));
+    const PageTexts& t = model.m_catalogue.m_texts;
+    EXPECT_EQ(AssociateReportText(report, t, L""), t.m_textReportPassedOver + L"\r\n.x/y, .semi;co, .quo\"te");
+}
+
+// The player's registration as an application that the registry refuses is
+// said, with the system's error, like a format that failed.
+TEST_F(PageModelTest, ARefusedRegistrationOfThePlayerIsInTheReport)
+{
+    class RefusingApplications final : public ForwardingStore {
+    public:
+        using ForwardingStore::ForwardingStore;
+        long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override
+        {
+            if (subKey.find(L"RegisteredApplications") != std::wstring::npos)
+                return kRegAccessDenied;
+            return ForwardingStore::CreateKey(root, subKey, key);
+        }
+    } refusing(registry);
+    disk.files = {kDir + L"mplayer.exe"};
+    PageModel model = Loaded();
+    model.m_rows[kAvi].ticked = true;
+    ASSERT_TRUE(model.Associate(refusing, disk));
+    const AssociateReport& report = model.m_lastReport;
+    EXPECT_TRUE(report.failed.empty());
+    EXPECT_EQ(report.applicationError, kRegAccessDenied);
+    EXPECT_EQ(report.firstError, kRegAccessDenied);
+    ASSERT_TRUE(report.AnythingToSay());
+    const PageTexts& t = model.m_catalogue.m_texts;
+    EXPECT_EQ(AssociateReportText(report, t, L"Access is denied."),
+              t.m_textReportApplicationFailed + L"\r\nMPlayer\r\n\r\nAccess is denied.");
 }
 
 } // namespace
