@@ -120,6 +120,42 @@ TEST(HandOff, WithoutAPlayerSaysSoAndFails)
     EXPECT_NE(code, 0u);
 }
 
+// The user double-clicked a file: when the player cannot start with it, a
+// message says why instead of nothing happening.
+TEST(HandOff, WhenThePlayerCannotStartItSaysWhy)
+{
+    struct Case {
+        const char* what;
+        std::wstring file;
+        bool playerRuns;
+        DWORD code;
+    } cases[] = {
+        {"a file name that cannot be passed on", L"C:\\a\tb.swf", true, 3},
+        {"a player that is no program", L"C:\\a.swf", false, 4},
+    };
+    for (const Case& c : cases) {
+        Distribution dist;
+        const std::wstring tool = dist.AddTool();
+        if (c.playerRuns)
+            dist.AddPlayer();
+        else
+            dist.AddFile(L"mplayer.exe", "not a program");
+        ToolProcess open(tool, L"--Open FlashPlayer \"" + c.file + L"\"");
+        HWND box = open.WaitForPage();
+        ASSERT_NE(box, nullptr) << c.what;
+        const std::wstring text = DialogItemText(box, 0xFFFF);
+        EXPECT_TRUE(text.starts_with(L"无法用 MPlayer 打开此文件:\r\n" + c.file + L"\r\n\r\n")) << c.what << ": "
+                                                                                           << ToUtf8(text);
+        EXPECT_GT(text.size(), 24 + c.file.size()) << c.what << ": the reason is missing";
+        EXPECT_EQ(WindowText(box), L"brellin");
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        DWORD code = 0;
+        ASSERT_TRUE(open.WaitForExit(&code)) << c.what;
+        EXPECT_EQ(code, c.code) << c.what;
+        EXPECT_TRUE(PlayerLog(dist).empty()) << c.what;
+    }
+}
+
 TEST(HandOff, AnyOtherCommandLineOpensThePage)
 {
     for (const wchar_t* arguments : {L"--Open FlashPlayer", L"--Open Zorvex \"C:\\a.swf\"",

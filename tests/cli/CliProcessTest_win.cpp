@@ -116,6 +116,13 @@ protected:
             copy.CopyTree(RegRoot::ClassesRoot, brellin::ProgramKeyOf(ext));
             copy.CopyTree(RegRoot::CurrentUser, brellin::ExplorerKeyOf(ext));
         }
+        // The player as a registered application, in both scopes' roots.
+        for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser}) {
+            copy.CopyTree(root, L"Software\\MPlayer");
+            copy.CopyTree(root, L"Software\\RegisteredApplications");
+        }
+        copy.CopyTree(RegRoot::ClassesRoot, L"Applications\\mplayer.exe");
+        copy.CopyTree(RegRoot::CurrentUser, L"Software\\Classes\\Applications\\mplayer.exe");
         return TakeSnapshot(copy.Store(), text);
     }
 
