@@ -17,12 +17,7 @@ std::wstring Fold(std::wstring_view name)
 
 bool SameFolded(std::wstring_view a, std::wstring_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (RegistryUpperCase(a[i]) != RegistryUpperCase(b[i]))
-            return false;
-    return true;
+    return SameRegistryName(a, b);
 }
 
 // Splits a key path at backslashes; false for an empty component.

@@ -21,7 +21,11 @@ namespace {
 
 class Cli {
 public:
-    Cli(CliEnvironment& env) : m_env(env), m_store(env.store), m_catalogue(BuildCatalogue(env.texts)) {}
+    Cli(CliEnvironment& env) : m_env(env), m_store(env.store), m_catalogue(BuildCatalogue(env.texts))
+    {
+        // The dialog's words for a format that only an administrator may give back.
+        LoadReportTexts(env.texts, m_catalogue.m_texts);
+    }
 
     int Run(const std::vector<std::wstring>& args);
 

@@ -63,7 +63,13 @@ protected:
         s.insert(user.begin(), user.end());
         return s;
     }
-    std::wstring MachineWideText() { return BuildCatalogue(texts).m_texts.m_textReportMachineWide; }
+    std::wstring MachineWideText()
+    {
+        PageTexts t;
+        LoadReportTexts(texts, t);
+        EXPECT_NE(t.m_textReportMachineWide, L"");
+        return t.m_textReportMachineWide;
+    }
 
     std::unique_ptr<MemoryRegistry> reg = std::make_unique<MemoryRegistry>();
 };

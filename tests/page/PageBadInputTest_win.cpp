@@ -1,11 +1,14 @@
 // User rows the Associate walk must pass over, from the settings and from the
 // Add button: empty or 7-character extensions, extensions with \ / " % or
 // control characters; beside them descriptions of 10,000 characters and a
-// thousand added rows. Nothing is written for the rows passed over, the good
-// rows around them are associated, and nothing crashes.
+// thousand added rows. Nothing is written for the rows passed over, they are
+// named in one message and no longer ticked, the good rows around them are
+// associated, and nothing crashes.
 #include "PageFixture_win.h"
 
 #include "base/Strings.h"
+#include "catalogue/BuiltinTexts.h"
+#include "catalogue/Catalogue.h"
 #include "listctrl/XEdit.h"
 
 using namespace brellin;
@@ -62,10 +65,23 @@ TEST_F(PageBadInput, SettingsRowsThatCannotBeRegisteredAreSkipped)
         EXPECT_EQ(list.GetItemText(rows - 1, 2).size(), longDescription.size());
         for (int row = 52; row < rows; ++row)
             list.SetCheckbox(row, 0, 1);
-        Press(*page, kIdAssociate);
+        const HWND associate = GetDlgItem(page->hwnd(), kIdAssociate);
+        RECT r;
+        GetClientRect(associate, &r);
+        ClickAt(associate, {r.right / 2, r.bottom / 2});
+        ASSERT_TRUE(WaitFor([&] { return !boxes.empty(); }, "the report of the names passed over"));
+        for (int row = 52; row < rows - 1; ++row)
+            EXPECT_EQ(list.GetCheckbox(row, 0), 0) << row;
+        EXPECT_EQ(list.GetCheckbox(rows - 1, 0), 1);
         page->EndDialog(IDCANCEL);
     });
-    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::wstring& report = boxes[0].text;
+    EXPECT_TRUE(report.starts_with(BuildCatalogue(BuiltinTextSource()).m_texts.m_textReportPassedOver + L"\r\n"))
+        << ToUtf8(report);
+    for (const BadExtension& bad : BadExtensions())
+        if (!bad.extension.empty())
+            EXPECT_NE(report.find(L"." + bad.extension), std::wstring::npos) << ToUtf8(bad.extension);
     for (const BadExtension& bad : BadExtensions())
         ExpectNothingWrittenFor(bad);
     EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".brtv1"), L"mplayer.brtv1");
@@ -113,7 +129,10 @@ TEST_F(PageBadInput, AThousandAddedRowsAreAssociatedOrPassedOver)
         Press(*page, kIdAssociate);
         page->EndDialog(IDCANCEL);
     });
-    EXPECT_TRUE(boxes.empty());
+    // The names passed over, in one message; rows without a name are not named.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L".br\x1Ft"), std::wstring::npos) << ToUtf8(boxes[0].text);
+    EXPECT_EQ(boxes[0].text.find(L"., "), std::wstring::npos) << ToUtf8(boxes[0].text);
     for (const BadExtension& bad : BadExtensions())
         ExpectNothingWrittenFor(bad);
     ExpectNothingWrittenFor({L"br\x1Ft", {L".br\x1Ft", L"mplayer.br\x1Ft"}});

@@ -39,7 +39,9 @@ class PageModelTest : public testing::Test {
 protected:
     static PageModel LoadedFrom(const char* ini, RegistryStore& registry, const FileSystem& disk)
     {
-        PageModel model(BuildCatalogue(BuiltinTextSource()), kDir);
+        Catalogue catalogue = BuildCatalogue(BuiltinTextSource());
+        LoadReportTexts(BuiltinTextSource(), catalogue.m_texts);
+        PageModel model(std::move(catalogue), kDir);
         CMConfig settings;
         settings.LoadBytes(ini);
         model.Load(settings, registry, disk);
