@@ -302,11 +302,20 @@ TEST_P(CliCommands, ListShowsEveryFormatWithItsStateAndPreviousHandler)
                         L"\"aviFile\", \"opensWith\": \"\\\"C:\\\\Player\\\\mplayer.exe\\\" \\\"%1\\\"\"}"),
               std::wstring::npos)
         << ToUtf8(json);
-    EXPECT_NE(json.find(L"\"extension\": \"mp3\", \"description\": \"MPEG Laye-3 "), std::wstring::npos);
+    EXPECT_NE(json.find(L"\"extension\": \"mp3\", \"description\": \"MPEG Layer-3 " + texts.Load(kTypeAudio) + L"\""),
+              std::wstring::npos);
     EXPECT_NE(json.find(L"\"group\": \"directshow\", \"builtin\": false, \"associated\": false, "
                         L"\"scope\": \"none\", \"previousHandler\": null, \"opensWith\": null}\n]\n"),
               std::wstring::npos)
         << ToUtf8(json);
+}
+
+TEST_P(CliCommands, TheMp3ProgramKeyIsDescribedAsMpegLayer3)
+{
+    ASSERT_EQ(Run({L"associate", L"mp3"}), kExitDone) << ToUtf8(output.err);
+    CReg reg(store());
+    ASSERT_TRUE(reg.QueryString(L"mplayer.mp3", L""));
+    EXPECT_EQ(reg.Text(), L"MPEG Layer-3 " + texts.Load(kTypeAudio));
 }
 
 TEST_P(CliCommands, TextsComeInTheLanguageGiven)
