@@ -379,11 +379,7 @@ int Cli::List(bool json)
         e.associated = ProbeAssociation(m_store, row.extension, ignored);
         // The per-user program key wins, as in the probe.
         e.perUser = e.associated && ProgramKeyExists(row.extension, AssocScope::User);
-        CReg reg(m_store, ClassRootOf(e.perUser ? AssocScope::User : AssocScope::Machine));
-        if (reg.QueryString(ExtensionKeyOf(row.extension), kBackupValueName)) {
-            e.hasPrevious = true;
-            e.previous = reg.Text();
-        }
+        ReadPreviousHandler(m_store, ClassRootOf(e.perUser ? AssocScope::User : AssocScope::Machine), e);
         e.opensWith = m_env.opensWith ? m_env.opensWith(row.extension) : OpenCommandOf(m_store, row.extension);
         entries.push_back(std::move(e));
     }
