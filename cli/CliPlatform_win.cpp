@@ -126,7 +126,7 @@ FARPROC CliShell::Function(Library& library, const char* name)
 {
     if (!library.tried) {
         library.tried = true;
-        library.module.reset(m_load(library.name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32));
+        library.module.reset(LoadSystemLibrary(library.name, m_load));
     }
     return library.module ? GetProcAddress(library.module.get(), name) : nullptr;
 }

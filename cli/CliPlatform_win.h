@@ -22,9 +22,10 @@ public:
 SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes);
 std::wstring SystemErrorText(long error);
 
-// The shell as brellinc needs it. shell32 and shlwapi are loaded at their
-// first use (through `load`, which stands for LoadLibraryExW) and kept:
-// importing them would cost every start of the program their loading.
+// The shell as brellinc needs it. shell32 and shlwapi are loaded from the
+// system directory at their first use, as the dialog loads them
+// (LoadSystemLibrary with `load`), and kept: importing them would cost every
+// start of the program their loading.
 class CliShell final : public ShellNotifier {
 public:
     explicit CliShell(LoadLibraryExFunction load = LoadLibraryExW) : m_load(load) {}
