@@ -56,7 +56,7 @@ const BuiltinRow kAudioRows[] = {
     {L"flac", L"FLAC ", kCategoryLosslessAudio, kFormatAudio, L"22"},
     {L"m4a", L"MPEG-4 ", kTypeAudio, kFormatAudio, L"23"},
     {L"mp2", L"MPEG ", kTypeAudio, kFormatAudio, L"36"},
-    {L"mp3", L"MPEG Laye-3 ", kTypeAudio, kFormatAudio, L"24"},
+    {L"mp3", L"MPEG Layer-3 ", kTypeAudio, kFormatAudio, L"24"},
     {L"mpa", L"MPEG ", kTypeAudio, kFormatAudio, L"25"},
     {L"mpc", L"MusePack ", kTypeAudio, kFormatAudio, L"26"},
     {L"mka", L"Matroska ", kTypeAudio, kFormatAudio, L"27"},

@@ -259,11 +259,8 @@ int Cli::List(bool json)
         entry.associated = ProbeAssociation(m_store, extension, ignored);
         // The per-user program key wins, as in the probe.
         entry.perUser = entry.associated && ProgramKeyExists(extension, AssocScope::User);
-        CReg reg(m_store, ClassRootOf(entry.perUser ? AssocScope::User : AssocScope::Machine));
-        if (reg.QueryString(ExtensionKeyOf(extension), kBackupValueName)) {
-            entry.hasPrevious = true;
-            entry.previous = reg.Text();
-        }
+        ReadPreviousHandler(m_store, ClassRootOf(entry.perUser ? AssocScope::User : AssocScope::Machine), extension,
+                            entry);
         entry.opensWith = m_env.opensWith ? m_env.opensWith(extension) : OpenCommandOf(m_store, extension);
     }
     Out(json ? FormatListJson(entries) : FormatListText(entries, m_env.texts));

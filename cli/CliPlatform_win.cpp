@@ -40,17 +40,10 @@ void Write(DWORD which, const std::wstring& text)
     WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
 
-// A system library, loaded when first needed: importing shlwapi, shell32 or
-// user32 would cost every start of the program their loading under Wine.
-HMODULE SystemLibrary(const wchar_t* name)
-{
-    return LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-}
-
 template <typename Function>
-Function ProcOf(HMODULE module, const char* name)
+Function As(FARPROC proc)
 {
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(proc));
 }
 
 // The string table of a module read as LoadStringW reads it (blocks of 16
@@ -77,20 +70,6 @@ public:
 
 private:
     HMODULE m_module; // not owned
-};
-
-// SHChangeNotify(SHCNE_ASSOCCHANGED): what a script's change needs; the
-// dialog's icon-size broadcasts are left out.
-class AssociationNotifier final : public ShellNotifier {
-public:
-    void BroadcastSettingChange(unsigned) override {}
-    void NotifyAssociationsChanged() override
-    {
-        using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
-        const win::UniqueModule shell(SystemLibrary(L"shell32.dll"));
-        if (const auto notify = ProcOf<ChangeNotify>(shell.get(), "SHChangeNotify"))
-            notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
-    }
 };
 
 int ReadLanguageKey(const std::wstring& programDir)
@@ -143,11 +122,26 @@ std::wstring SystemErrorText(long error)
     return text;
 }
 
-std::wstring ShellOpenCommand(const std::wstring& extension)
+FARPROC CliShell::Function(Library& library, const char* name)
+{
+    if (!library.tried) {
+        library.tried = true;
+        library.module.reset(LoadSystemLibrary(library.name, m_load));
+    }
+    return library.module ? GetProcAddress(library.module.get(), name) : nullptr;
+}
+
+void CliShell::NotifyAssociationsChanged()
+{
+    using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
+    if (const auto notify = As<ChangeNotify>(Function(m_shell32, "SHChangeNotify")))
+        notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
+}
+
+std::wstring CliShell::OpenCommand(const std::wstring& extension)
 {
     using AssocQueryString = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
-    static const win::UniqueModule shlwapi(SystemLibrary(L"shlwapi.dll"));
-    static const auto query = ProcOf<AssocQueryString>(shlwapi.get(), "AssocQueryStringW");
+    const auto query = As<AssocQueryString>(Function(m_shlwapi, "AssocQueryStringW"));
     if (!query)
         return {};
     const std::wstring dotted = L"." + extension;
@@ -206,9 +200,9 @@ int RunBrellinc(int argc, wchar_t** argv)
     CliEnvironment env{Win32Registry(), fs, programDir, texts, output};
     env.readSettings = ReadSettingsFile;
     env.errorText = SystemErrorText;
-    env.opensWith = ShellOpenCommand;
+    CliShell shell;
+    env.opensWith = [&shell](const std::wstring& extension) { return shell.OpenCommand(extension); };
     env.writeFile = WriteWholeFile;
-    AssociationNotifier shell;
     env.shell = &shell;
 
     std::vector<std::wstring> args;

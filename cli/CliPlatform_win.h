@@ -1,9 +1,13 @@
 #pragma once
 // The real surroundings of brellinc: console or redirected output, pz.ini,
 // the system's error texts, the shell's answer to "what opens this", files.
+#include <windows.h>
+
 #include <string>
 
+#include "assoc/SystemLibrary_win.h"
 #include "cli/Cli.h"
+#include "win/Handles.h"
 
 namespace brellin {
 
@@ -17,8 +21,36 @@ public:
 
 SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes);
 std::wstring SystemErrorText(long error);
-// AssocQueryStringW(ASSOCSTR_COMMAND) for "." + extension and its default verb.
-std::wstring ShellOpenCommand(const std::wstring& extension);
+
+// The shell as brellinc needs it. shell32 and shlwapi are loaded from the
+// system directory at their first use, as the dialog loads them
+// (LoadSystemLibrary with `load`), and kept: importing them would cost every
+// start of the program their loading.
+class CliShell final : public ShellNotifier {
+public:
+    explicit CliShell(LoadLibraryExFunction load = LoadLibraryExW) : m_load(load) {}
+
+    // SHChangeNotify(SHCNE_ASSOCCHANGED): what a script's change needs; the
+    // dialog's icon-size broadcasts are left out.
+    void BroadcastSettingChange(unsigned) override {}
+    void NotifyAssociationsChanged() override;
+    // AssocQueryStringW(ASSOCSTR_COMMAND) for "." + extension and its default
+    // verb; empty when there is none.
+    std::wstring OpenCommand(const std::wstring& extension);
+
+private:
+    struct Library {
+        explicit Library(const wchar_t* n) : name(n) {}
+        const wchar_t* name;
+        bool tried = false;
+        win::UniqueModule module;
+    };
+    FARPROC Function(Library& library, const char* name);
+
+    LoadLibraryExFunction m_load;
+    Library m_shell32{L"shell32.dll"};
+    Library m_shlwapi{L"shlwapi.dll"};
+};
 // Into a temporary file beside it, then moved over it: whole or not at all.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes, long* error);
 

@@ -5,6 +5,7 @@
 #include "assoc/CReg.h"
 #include "assoc/Registration.h"
 #include "assoc/RegText.h"
+#include "assoc/RegValue.h"
 #include "cli/CliTexts.h"
 
 namespace brellin {
@@ -96,6 +97,36 @@ const wchar_t* GroupName(FormatType type)
 
 } // namespace
 
+void ReadPreviousHandler(RegistryStore& store, const ClassRoot& classes, const std::wstring& extension,
+                         FormatListEntry& entry)
+{
+    StoreKey key(store);
+    entry.hasPrevious =
+        store.OpenKey(classes.root, classes.PathOf(ExtensionKeyOf(extension)), RegAccess::Read,
+                      key.put()) == kRegOk &&
+        ReadValueExact(store, key.get(), kBackupValueName, &entry.previousType, &entry.previousBytes) == kRegOk;
+}
+
+std::wstring PreviousHandlerText(std::uint32_t type, const std::vector<std::uint8_t>& bytes)
+{
+    constexpr std::uint32_t kRegExpandSz = 2;
+    if (type == kRegSz || type == kRegExpandSz)
+        return RegBytesToText(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    const wchar_t* digits = L"0123456789abcdef";
+    std::wstring number;
+    do {
+        number.insert(number.begin(), digits[type & 0xF]);
+        type >>= 4;
+    } while (type != 0);
+    std::wstring out = L"hex(" + number + L"):";
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        out += i == 0 ? L' ' : L',';
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 0xF];
+    }
+    return out;
+}
+
 std::wstring OpenCommandOf(RegistryStore& store, const std::wstring& extension)
 {
     std::wstring progId = UserValue(store, ExplorerKeyOf(extension) + L"\\UserChoice", L"ProgId");
@@ -121,7 +152,8 @@ std::wstring FormatListText(const std::vector<FormatListEntry>& entries, const T
                          e.passedOver   ? texts.Load(kCliPassedOver)
                          : e.associated ? yes + L" (" + ScopeName(e) + L")"
                                         : no,
-                         e.hasPrevious ? e.previous : L"-", e.opensWith.empty() ? L"-" : e.opensWith});
+                         e.hasPrevious ? PreviousHandlerText(e.previousType, e.previousBytes) : L"-",
+                         e.opensWith.empty() ? L"-" : e.opensWith});
     std::vector<size_t> widths(5, 0);
     for (const auto& line : lines)
         for (size_t i = 0; i < line.size(); ++i)
@@ -155,7 +187,8 @@ std::wstring FormatListJson(const std::vector<FormatListEntry>& entries)
         out += std::wstring(L", \"associated\": ") + (e.associated ? L"true" : L"false");
         out += std::wstring(L", \"passedOver\": ") + (e.passedOver ? L"true" : L"false");
         out += L", \"scope\": \"" + std::wstring(ScopeName(e)) + L"\"";
-        out += L", \"previousHandler\": " + (e.hasPrevious ? JsonString(e.previous) : L"null");
+        out += L", \"previousHandler\": " +
+               (e.hasPrevious ? JsonString(PreviousHandlerText(e.previousType, e.previousBytes)) : L"null");
         out += L", \"opensWith\": " + (e.opensWith.empty() ? L"null" : JsonString(e.opensWith));
         out += L"}";
     }

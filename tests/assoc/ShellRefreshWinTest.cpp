@@ -4,9 +4,9 @@
 
 #include "TestRegistry.h"
 #include "assoc/ShellRefresh_win.h"
+#include "tests/support/OldLoader_win.h"
 
 #include <string>
-#include <vector>
 
 using namespace brellin;
 using namespace brellin::test;
@@ -38,45 +38,22 @@ TEST(ShellRefreshWin32, RunsAndLeavesTheIconSizeAsItWas)
     }
 }
 
-// The loader of an older Windows, which rejects LOAD_LIBRARY_SEARCH_SYSTEM32;
-// every call is recorded.
-struct LoaderCall {
-    std::wstring name;
-    DWORD flags;
-};
-std::vector<LoaderCall> g_loaderCalls;
-bool g_rejectSearchFlags = false;
-
-HMODULE WINAPI RecordingLoader(const wchar_t* name, HANDLE file, DWORD flags)
-{
-    g_loaderCalls.push_back({name, flags});
-    if (g_rejectSearchFlags && (flags & 0xFFFFFF00u)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return LoadLibraryExW(name, file, flags);
-}
-
 TEST(SystemLibrary, Shell32ComesFromTheSystemDirectoryWithOrWithoutTheSearchFlag)
 {
-    wchar_t system[MAX_PATH];
-    ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
-    const std::wstring expected = std::wstring(system) + L"\\shell32.dll";
+    const std::wstring expected = testsupport::SystemLibraryPath(L"shell32.dll");
     for (const bool reject : {false, true}) {
-        g_loaderCalls.clear();
-        g_rejectSearchFlags = reject;
-        HMODULE shell = LoadSystemLibrary(L"shell32.dll", RecordingLoader);
+        const testsupport::OldLoader loader(reject);
+        HMODULE shell = LoadSystemLibrary(L"shell32.dll", testsupport::OldLoader::Load);
         ASSERT_NE(shell, nullptr) << "flag rejected: " << reject;
         EXPECT_NE(GetProcAddress(shell, "SHChangeNotify"), nullptr);
         wchar_t loaded[MAX_PATH] = {};
         GetModuleFileNameW(shell, loaded, MAX_PATH);
         EXPECT_EQ(_wcsicmp(loaded, expected.c_str()), 0);
         // Never a bare name without the system-directory flag.
-        for (const LoaderCall& call : g_loaderCalls)
+        for (const testsupport::LoaderCall& call : loader.Calls())
             EXPECT_TRUE(call.name == expected || (call.flags & LOAD_LIBRARY_SEARCH_SYSTEM32)) << reject;
         FreeLibrary(shell);
     }
-    g_rejectSearchFlags = false;
 }
 
 } // namespace

@@ -51,7 +51,7 @@ const ExpectedRow kExpected[] = {
     {L"aiff", L"AIFF Mac#35064", A, L"36"},    {L"amr", L"AMR #35068", A, L"20"},
     {L"dts", L"DTS DVD#35064", A, L"21"},      {L"flac", L"FLAC #35069", A, L"22"},
     {L"m4a", L"MPEG-4 #35064", A, L"23"},      {L"mp2", L"MPEG #35064", A, L"36"},
-    {L"mp3", L"MPEG Laye-3 #35064", A, L"24"}, {L"mpa", L"MPEG #35064", A, L"25"},
+    {L"mp3", L"MPEG Layer-3 #35064", A, L"24"}, {L"mpa", L"MPEG #35064", A, L"25"},
     {L"mpc", L"MusePack #35064", A, L"26"},    {L"mka", L"Matroska #35064", A, L"27"},
     {L"ogg", L"Ogg #35064", A, L"28"},         {L"ra", L"RealMedia #35064", A, L"29"},
     {L"wav", L"WAVE #35064", A, L"30"},        {L"wma", L"Windows Media #35064", A, L"31"},

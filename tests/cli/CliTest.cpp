@@ -303,11 +303,65 @@ TEST_P(CliCommands, ListShowsEveryFormatWithItsStateAndPreviousHandler)
                         L"\"aviFile\", \"opensWith\": \"\\\"C:\\\\Player\\\\mplayer.exe\\\" \\\"%1\\\"\"}"),
               std::wstring::npos)
         << ToUtf8(json);
-    EXPECT_NE(json.find(L"\"extension\": \"mp3\", \"description\": \"MPEG Laye-3 "), std::wstring::npos);
+    EXPECT_NE(json.find(L"\"extension\": \"mp3\", \"description\": \"MPEG Layer-3 " + texts.Load(kTypeAudio) + L"\""),
+              std::wstring::npos);
     EXPECT_NE(json.find(L"\"group\": \"directshow\", \"builtin\": false, \"associated\": false, "
                         L"\"passedOver\": false, \"scope\": \"none\", \"previousHandler\": null, \"opensWith\": null}\n]\n"),
               std::wstring::npos)
         << ToUtf8(json);
+}
+
+// A kept handler that is not text shows as its type and bytes, the same in
+// the table and in JSON; text stays text.
+TEST_P(CliCommands, ListShowsAPreviousHandlerOfAnyTypeReadably)
+{
+    constexpr std::uint32_t kRegExpandSz = 2, kRegBinary = 3, kRegMultiSz = 7, kRegQword = 11;
+    struct Case {
+        const char* what;
+        std::uint32_t type;
+        std::vector<std::uint8_t> bytes;
+        std::wstring shown; // in the table
+        std::wstring json;  // the JSON value
+    } cases[] = {
+        {"REG_BINARY", kRegBinary, {0x41, 0x42, 0x43, 0x00, 0x00}, L"hex(3): 41,42,43,00,00",
+         L"\"hex(3): 41,42,43,00,00\""},
+        {"REG_DWORD", kRegDword, {0x01, 0x00, 0x00, 0x00}, L"hex(4): 01,00,00,00", L"\"hex(4): 01,00,00,00\""},
+        {"REG_QWORD", kRegQword, {0xff, 0, 0, 0, 0, 0, 0, 0x80}, L"hex(b): ff,00,00,00,00,00,00,80",
+         L"\"hex(b): ff,00,00,00,00,00,00,80\""},
+        {"REG_MULTI_SZ", kRegMultiSz, {0x61, 0, 0, 0, 0x62, 0, 0, 0, 0, 0}, L"hex(7): 61,00,00,00,62,00,00,00,00,00",
+         L"\"hex(7): 61,00,00,00,62,00,00,00,00,00\""},
+        {"REG_NONE without data", kRegNone, {}, L"hex(0):", L"\"hex(0):\""},
+        {"REG_SZ", kRegSz, Utf16(L"mkv \"File\""), L"mkv \"File\"", L"\"mkv \\\"File\\\"\""},
+        {"REG_EXPAND_SZ", kRegExpandSz, Utf16(L"%SystemRoot%\\mkv.exe"), L"%SystemRoot%\\mkv.exe",
+         L"\"%SystemRoot%\\\\mkv.exe\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear(store());
+        WriteRaw(store(), RegRoot::ClassesRoot, L".mkv", L"", c.type, c.bytes);
+        ASSERT_EQ(Run({L"associate", L"mkv"}), kExitDone) << ToUtf8(output.err);
+
+        ASSERT_EQ(Run({L"list"}), kExitDone);
+        const size_t line = output.out.find(L"\nmkv ");
+        ASSERT_NE(line, std::wstring::npos);
+        const std::wstring row = output.out.substr(line + 1, output.out.find(L'\n', line + 1) - line - 1);
+        EXPECT_NE(row.find(L"  " + c.shown + L"  "), std::wstring::npos) << ToUtf8(row);
+
+        ASSERT_EQ(Run({L"list", L"--json"}), kExitDone);
+        const size_t object = output.out.find(L"{\"extension\": \"mkv\"");
+        ASSERT_NE(object, std::wstring::npos);
+        const std::wstring entry = output.out.substr(object, output.out.find(L'\n', object) - object);
+        EXPECT_NE(entry.find(L"\"previousHandler\": " + c.json + L", \"opensWith\""), std::wstring::npos)
+            << ToUtf8(entry);
+    }
+}
+
+TEST_P(CliCommands, TheMp3ProgramKeyIsDescribedAsMpegLayer3)
+{
+    ASSERT_EQ(Run({L"associate", L"mp3"}), kExitDone) << ToUtf8(output.err);
+    CReg reg(store());
+    ASSERT_TRUE(reg.QueryString(L"mplayer.mp3", L""));
+    EXPECT_EQ(reg.Text(), L"MPEG Layer-3 " + texts.Load(kTypeAudio));
 }
 
 TEST_P(CliCommands, TextsComeInTheLanguageGiven)
