@@ -202,10 +202,17 @@ std::vector<std::wstring> AssociationSession::OwnedPerUser(RegistryStore& store,
     const ClassRoot classes = ClassRootOf(AssocScope::User);
     std::unordered_set<std::wstring> seen;
     std::vector<std::wstring> owned;
+    // What the walk touched is read where it wrote (a dry run's copy), the rest where it is.
+    std::unordered_set<std::wstring> acted;
     for (const RowPlan& plan : plans)
-        if (!plan.skip && seen.insert(RegistryFolded(plan.extension)).second &&
-            CReg(store, classes).QueryString(ProgramKeyOf(plan.extension), L""))
+        if (plan.acts)
+            acted.insert(RegistryFolded(plan.extension));
+    for (const RowPlan& plan : plans) {
+        const std::wstring folded = RegistryFolded(plan.extension);
+        if (!plan.skip && seen.insert(folded).second &&
+            CReg(acted.count(folded) ? store : m_registry, classes).QueryString(ProgramKeyOf(plan.extension), L""))
             owned.push_back(plan.extension);
+    }
     const auto listed = [&](const std::wstring& extension) { return seen.count(RegistryFolded(extension)) != 0; };
     for (ProgramKeyFormat& key : FindProgramKeysIn(m_registry, classes, listed))
         owned.push_back(std::move(key.extension));
