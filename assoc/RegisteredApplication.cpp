@@ -240,12 +240,11 @@ void UpdateSoftware(Keys& keys, const std::wstring& prefix, const ApplicationInf
         }
     }
     keys.DeleteEmpty(capabilities, 2);
+    // RegisteredApplications itself is Windows' own, and stays.
     if (entryOurs) {
         apps.reset();
         if (keys.OpenForWrite(registeredApps, apps))
             keys.Delete(apps, kApplicationName);
-        apps.reset();
-        keys.DeleteEmpty(registeredApps, 1);
     }
 }
 

@@ -73,9 +73,10 @@ protected:
     }
 
     // The registry now, without the empty keys that un-associating a format
-    // leaves (its extension key and Explorer's keys), and "Software" of either
-    // root, which a real registry always has. Keys of the registered
-    // application, in either scope, must not stay.
+    // leaves (its extension key and Explorer's keys), and "Software" and
+    // "Software\RegisteredApplications" of either root, which a real registry
+    // always has. Keys of the registered application, in either scope, must
+    // not stay.
     Snapshot After(const Snapshot& before)
     {
         Snapshot after = TakeSnapshot(store(), SnapshotText::Exact);
@@ -84,7 +85,8 @@ protected:
             const bool ours = key.find(L"\\SOFTWARE\\MPLAYER") != std::wstring::npos ||
                               key.find(L"\\SOFTWARE\\REGISTEREDAPPLICATIONS") != std::wstring::npos ||
                               key.find(L"\\APPLICATIONS") != std::wstring::npos;
-            return !before.count(key) && e.second.empty() && !ours;
+            const bool windows = key.ends_with(L"\\SOFTWARE\\REGISTEREDAPPLICATIONS");
+            return !before.count(key) && e.second.empty() && (!ours || windows);
         });
         return after;
     }

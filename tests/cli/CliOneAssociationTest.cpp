@@ -58,14 +58,16 @@ protected:
         return out;
     }
     bool Registered() { return Get(RegRoot::LocalMachine, kApps, kApplicationName).has_value(); }
-    // The registry apart from the keys above Explorer's settings, which every Windows has.
+    // The registry apart from the keys that every Windows has: those above
+    // Explorer's settings, and RegisteredApplications.
     Snapshot Now()
     {
         Snapshot s = TakeSnapshot(store(), SnapshotText::Exact);
         std::erase_if(s, [](const auto& e) {
             return e.second.empty() &&
-                   std::wstring_view(L"HKCU\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\EXPLORER\\FILEEXTS")
-                       .starts_with(e.first);
+                   (std::wstring_view(L"HKCU\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\EXPLORER\\FILEEXTS")
+                        .starts_with(e.first) ||
+                    e.first.ends_with(L"\\SOFTWARE\\REGISTEREDAPPLICATIONS"));
         });
         return s;
     }

@@ -166,9 +166,12 @@ TEST_F(PageAssociate, RowsTypedInTheListAreAssociated)
         EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"mplayer.brtv2\\DefaultIcon"), dist.dir() + L"micons.dll,35");
         EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L".brtv123"));
         EXPECT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.brtv123"));
+        EXPECT_EQ(list.GetCheckbox(53, 0), 0);
         page->EndDialog(IDCANCEL);
     });
-    EXPECT_TRUE(boxes.empty());
+    // The row passed over is named.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find(L".brtv123"), std::wstring::npos) << ToUtf8(boxes[0].text);
 }
 
 TEST_F(PageAssociate, MenuSwitchesShapeTheVerbs)

@@ -77,8 +77,9 @@ TEST_F(PageBadInput, SettingsRowsThatCannotBeRegisteredAreSkipped)
     });
     ASSERT_EQ(boxes.size(), 1u);
     const std::wstring& report = boxes[0].text;
-    EXPECT_TRUE(report.starts_with(BuildCatalogue(BuiltinTextSource()).m_texts.m_textReportPassedOver + L"\r\n"))
-        << ToUtf8(report);
+    PageTexts texts;
+    LoadReportTexts(BuiltinTextSource(), texts);
+    EXPECT_TRUE(report.starts_with(texts.m_textReportPassedOver + L"\r\n")) << ToUtf8(report);
     for (const BadExtension& bad : BadExtensions())
         if (!bad.extension.empty())
             EXPECT_NE(report.find(L"." + bad.extension), std::wstring::npos) << ToUtf8(bad.extension);
