@@ -101,21 +101,25 @@ bool Unassociate(CReg& reg, const FormatKeys& keys)
     // choice and stays, and the backup of the older one goes. While the
     // current default cannot be read, both stay as they are.
     bool restore = false;
+    bool namesUs = false;
     bool dropBackup = false;
     if (reg.QueryString(keys.extensionKey, L"")) {
-        restore = SameRegistryName(reg.Text(), keys.programKey);
-        dropBackup = !restore;
+        namesUs = SameRegistryName(reg.Text(), keys.programKey);
+        restore = namesUs;
+        dropBackup = !namesUs;
     } else {
         restore = reg.FoundNothing();
     }
     // The backup goes only once the handler it holds is back.
+    bool restored = false;
     if (reg.QueryString(keys.extensionKey, kBackupValue)) {
-        if (dropBackup || StartsWithRegistryName(reg.Text(), kProgramPrefix) ||
-            (restore && reg.SetValueAsRead(keys.extensionKey, L"")))
+        const bool ours = StartsWithRegistryName(reg.Text(), kProgramPrefix);
+        restored = restore && !ours && reg.SetValueAsRead(keys.extensionKey, L"");
+        if (dropBackup || ours || restored)
             extensionChanged |= reg.DeleteClassValue(keys.extensionKey, kBackupValue);
     }
-    // With nothing to restore, the extension must not keep pointing at the key removed below.
-    if (reg.QueryString(keys.extensionKey, L"") && SameRegistryName(reg.Text(), keys.programKey))
+    // With nothing restored, the extension must not keep pointing at the key removed below.
+    if (namesUs && !restored)
         extensionChanged |= reg.DeleteClassValue(keys.extensionKey, L"");
     if (extensionChanged && reg.IsEmptyClassKey(keys.extensionKey))
         reg.DeleteClassKey(L"", keys.extensionKey);
