@@ -87,6 +87,14 @@ public:
     }
     long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override
     {
+        // Names are short as a rule: one call; a longer one is measured first.
+        wchar_t shortName[256];
+        DWORD length = 256;
+        const LONG first = RegEnumValueW(ToHKey(key), index, shortName, &length, nullptr, nullptr, nullptr, nullptr);
+        if (first == ERROR_SUCCESS)
+            name->assign(shortName, length);
+        if (first != ERROR_MORE_DATA)
+            return first;
         DWORD longest = 0;
         const LONG info = RegQueryInfoKeyW(ToHKey(key), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                            nullptr, &longest, nullptr, nullptr, nullptr);

@@ -40,6 +40,7 @@ struct Call {
     std::vector<BYTE> data;
     bool withBuffer = false;
     DWORD bufferSize = 0;
+    DWORD index = 0;   // of an enumeration
     std::wstring text; // path or value name
 };
 
@@ -124,6 +125,9 @@ std::vector<Phase> ReadTrace(const char* path)
         } else if (c.verb == "delvalue" || c.verb == "delkey") {
             c.id = f.at(1);
             c.text = Wide(f.at(2));
+        } else if (c.verb == "enumkey" || c.verb == "enumvalue") {
+            c.id = f.at(1);
+            c.index = static_cast<DWORD>(std::stoul(f.at(2)));
         } else if (c.verb == "close") {
             c.id = f.at(1);
         }
@@ -156,6 +160,14 @@ void Replay(const std::vector<Call>& calls)
             RegDeleteValueW(keys[c.id], c.text.c_str());
         } else if (c.verb == "delkey") {
             RegDeleteKeyW(keys[c.id], c.text.c_str());
+        } else if (c.verb == "enumkey" || c.verb == "enumvalue") {
+            // As the store asks: a name of up to 256 characters.
+            wchar_t name[256];
+            DWORD length = 256;
+            if (c.verb == "enumkey")
+                RegEnumKeyExW(keys[c.id], c.index, name, &length, nullptr, nullptr, nullptr, nullptr);
+            else
+                RegEnumValueW(keys[c.id], c.index, name, &length, nullptr, nullptr, nullptr, nullptr);
         } else if (c.verb == "close") {
             const auto it = keys.find(c.id);
             if (it != keys.end()) {

@@ -88,6 +88,18 @@ long RecordingStore::DeleteKey(RegKey key, const std::wstring& subKey)
     return ForwardingStore::DeleteKey(key, subKey);
 }
 
+long RecordingStore::EnumKey(RegKey key, std::uint32_t index, std::wstring* name)
+{
+    Line("enumkey\t" + std::to_string(key) + "\t" + std::to_string(index));
+    return ForwardingStore::EnumKey(key, index, name);
+}
+
+long RecordingStore::EnumValue(RegKey key, std::uint32_t index, std::wstring* name)
+{
+    Line("enumvalue\t" + std::to_string(key) + "\t" + std::to_string(index));
+    return ForwardingStore::EnumValue(key, index, name);
+}
+
 void RecordingStore::CloseKey(RegKey key)
 {
     Line("close\t" + std::to_string(key));

@@ -11,6 +11,8 @@
 //   query   <id> <buffer size, or - for none> <name>
 //   delvalue <id> <name>
 //   delkey  <id> <path>
+//   enumkey <id> <index>
+//   enumvalue <id> <index>
 //   close   <id>
 // A line "phase <name>" starts each part that is timed on its own.
 #include <string>
@@ -36,6 +38,8 @@ public:
                     std::uint32_t* size) override;
     long DeleteValue(RegKey key, const std::wstring& name) override;
     long DeleteKey(RegKey key, const std::wstring& subKey) override;
+    long EnumKey(RegKey key, std::uint32_t index, std::wstring* name) override;
+    long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override;
     void CloseKey(RegKey key) override;
 
 private:
