@@ -38,7 +38,7 @@ const BuiltinText kTexts[] = {
     {kTextDefaultApps, L"默认应用…"},
     {kTextOpensWith, L"资源管理器现在用 %2 打开 .%1 文件（%3）"},
     {kTextOpensWithNothing, L"资源管理器现在没有打开 .%1 文件的程序"},
-    {kTextUserChoiceWins, L"您在 Windows 中的选择优先：%1"},
+    {kTextUserChoiceWins, L"这是您在 Windows 中的选择；在“默认应用”中选择 MPlayer 后即由 MPlayer 打开。"},
     {kCategoryAviSynth, L"AviSynth 脚本"},
 };
 

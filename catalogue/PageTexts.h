@@ -67,7 +67,8 @@ struct PageTexts {
     // The hover text of a format: %1 extension, %2 program, %3 ProgID.
     std::wstring m_textOpensWith;         // 35122
     std::wstring m_textOpensWithNothing;  // 35123
-    std::wstring m_textUserChoiceWins;    // 35124: %1 the ProgID of the user's choice
+    // 35124: after the first, when the user's choice in Windows is in front of the association.
+    std::wstring m_textUserChoiceWins;
 };
 
 } // namespace brellin

@@ -15,8 +15,6 @@ namespace {
 // A system command id: below 0xF000, low four bits clear.
 constexpr UINT kDefaultAppsCommand = 0x0110;
 constexpr UINT_PTR kHoverTool = 1;
-// ASSOCSTR_PROGID (Vista and later), which the headers offer only to newer IE targets.
-constexpr auto kAssocProgId = static_cast<ASSOCSTR>(20);
 
 // A function of a system library that only these commands need, loaded at its
 // first use and kept: starting the tool does not pay for loading it.
@@ -27,7 +25,8 @@ Function SystemFunction(const wchar_t* library, const char* name)
     return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
-std::wstring AssocText(ASSOCSTR what, const std::wstring& extension)
+// What the shell says of a class or an extension; empty when it knows nothing.
+std::wstring AssocText(ASSOCSTR what, const std::wstring& association)
 {
     using Query = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
     static const auto query = SystemFunction<Query>(L"shlwapi.dll", "AssocQueryStringW");
@@ -35,8 +34,7 @@ std::wstring AssocText(ASSOCSTR what, const std::wstring& extension)
         return {};
     wchar_t text[1024] = {};
     DWORD size = 1024;
-    const std::wstring dotted = L"." + extension;
-    if (query(ASSOCF_NOTRUNCATE, what, dotted.c_str(), nullptr, text, &size) != S_OK)
+    if (query(ASSOCF_NOTRUNCATE, what, association.c_str(), nullptr, text, &size) != S_OK)
         return {};
     return text;
 }
@@ -96,13 +94,11 @@ std::wstring CMAssosPage::HoverText(int row)
         row < c.m_builtinCount ? c.m_formats.Extensions[static_cast<size_t>(row)] : m_list.GetItemText(row, 1);
     if (!IsUsableUserExtension(extension))
         return {};
-    HoverFacts facts;
-    facts.extension = extension;
-    facts.appName = AssocText(ASSOCSTR_FRIENDLYAPPNAME, extension);
-    facts.progId = AssocText(kAssocProgId, extension);
-    if (facts.progId.empty())
-        facts.progId = ProgIdOf(m_registry, extension);
-    facts.userChoice = UserChoiceOf(m_registry, extension);
+    // The shell names a program best (from its version resource), but it reads
+    // HKEY_CLASSES_ROOT only, which under Wine lacks the per-user classes.
+    const HoverFacts facts = ReadHoverFacts(m_registry, extension, [](const std::wstring& progId) {
+        return AssocText(ASSOCSTR_FRIENDLYAPPNAME, progId);
+    });
     return HoverTextOf(Texts(), facts);
 }
 

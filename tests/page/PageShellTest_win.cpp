@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <algorithm>
+
 #include "base/Strings.h"
 #include "page/DefaultApps.h"
 
@@ -25,6 +27,45 @@ BOOL CALLBACK FindVisibleTip(HWND w, LPARAM found)
         return FALSE;
     }
     return TRUE;
+}
+
+HWND VisibleTip()
+{
+    HWND tip = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindVisibleTip, reinterpret_cast<LPARAM>(&tip));
+    return tip;
+}
+
+std::wstring TipText(HWND tip, CMAssosPage& page)
+{
+    wchar_t text[512] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = page.m_list.hwnd();
+    tool.uId = 1;
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+// Rests the mouse on the row's cell (the row already in view), coming from a
+// few pixels to its left; the tip once it shows.
+HWND RestOn(CMAssosPage& page, int row, int column)
+{
+    RECT cell{};
+    page.m_list.GetSubItemRect(row, column, LVIR_BOUNDS, cell);
+    const POINT pt = testsupport::ScreenPoint(page.m_list.hwnd(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    testsupport::MouseMove({pt.x - 3, pt.y});
+    testsupport::MouseMove(pt);
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (tip = VisibleTip()) != nullptr; }, "the hover tip to show"));
+    return tip;
+}
+
+int RowOf(CMAssosPage& page, const wchar_t* extension)
+{
+    const auto& extensions = page.Model().m_catalogue.m_formats.Extensions;
+    return static_cast<int>(std::find(extensions.begin(), extensions.end(), extension) - extensions.begin());
 }
 
 class PageShell : public PageFixture {
@@ -97,41 +138,59 @@ TEST_F(PageShell, HoverTextTellsWhatExplorerOpensTheFormatWith)
         EXPECT_NE(associated.find(L" 打开 .avi 文件（mplayer.avi）"), std::wstring::npos) << ToUtf8(associated);
         EXPECT_EQ(associated.find(L"\r\n"), std::wstring::npos) << ToUtf8(associated);
 
-        // The user's own choice in Windows names another program.
-        WriteText(HKEY_CURRENT_USER, ExplorerKeyOf(L"avi") + L"\\UserChoice", L"ProgId", L"brellintest.films");
-        const std::wstring overridden = page->HoverText(kAvi);
-        const std::wstring wins = L"\r\n您在 Windows 中的选择优先：brellintest.films";
-        EXPECT_EQ(overridden.substr(overridden.find(L"\r\n")), wins) << ToUtf8(overridden);
-
         // Resting the mouse on the cell shows it.
-        RECT cell{};
-        cell.top = 1;
-        cell.left = LVIR_BOUNDS;
         page->m_list.Send(LVM_ENSUREVISIBLE, kAvi, FALSE);
-        page->m_list.Send(LVM_GETSUBITEMRECT, kAvi, reinterpret_cast<LPARAM>(&cell));
-        POINT pt{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-        ClientToScreen(page->m_list.hwnd(), &pt);
-        SetCursorPos(pt.x - 3, pt.y);
-        PumpPending();
-        SetCursorPos(pt.x, pt.y);
-        HWND tip = nullptr;
-        const bool shown = WaitFor(
-            [&] {
-                tip = nullptr;
-                EnumThreadWindows(GetCurrentThreadId(), FindVisibleTip, reinterpret_cast<LPARAM>(&tip));
-                return tip != nullptr;
-            },
-            "the hover tip to show");
-        EXPECT_TRUE(shown);
+        HWND tip = RestOn(*page, kAvi, 1);
         if (tip) {
-            wchar_t text[512] = {};
-            TTTOOLINFOW tool{};
-            tool.cbSize = TTTOOLINFOW_V2_SIZE;
-            tool.hwnd = page->m_list.hwnd();
-            tool.uId = 1;
-            tool.lpszText = text;
-            SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
-            EXPECT_EQ(std::wstring(text), overridden);
+            EXPECT_EQ(TipText(tip, *page), associated);
+        }
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// The user's own choice in Windows names another program: that program opens
+// the format now, and the player only once it is chosen in Default apps.
+TEST_F(PageShell, HoverTextNamesTheUsersChoiceAsWhatOpensTheFormat)
+{
+    dist.AddPlayer();
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        page->m_list.SetCheckbox(kAvi, 0, 1);
+        Press(*page, kIdAssociate);
+        WriteText(HKEY_CLASSES_ROOT, L"brellintest.films\\shell\\open\\command", L"",
+                  L"\"C:\\Films\\films.exe\" \"%1\"");
+        WriteText(HKEY_CURRENT_USER, ExplorerKeyOf(L"avi") + L"\\UserChoice", L"ProgId", L"brellintest.films");
+        const std::wstring text = page->HoverText(kAvi);
+        const std::wstring first = text.substr(0, text.find(L"\r\n"));
+        EXPECT_EQ(first.rfind(L"资源管理器现在用 ", 0), 0u) << ToUtf8(text);
+        EXPECT_NE(first.find(L" 打开 .avi 文件（brellintest.films）"), std::wstring::npos) << ToUtf8(text);
+        EXPECT_EQ(first.find(L"mplayer"), std::wstring::npos) << ToUtf8(text);
+        EXPECT_EQ(text.substr(first.size()),
+                  L"\r\n这是您在 Windows 中的选择；在“默认应用”中选择 MPlayer 后即由 MPlayer 打开。")
+            << ToUtf8(text);
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// In user scope the keys are under HKCU\Software\Classes, which Wine does not
+// show in HKEY_CLASSES_ROOT: the text still names the player, and so does the tip.
+TEST_F(PageShell, HoverTextNamesAPerUserAssociation)
+{
+    dist.AddPlayer();
+    dist.WriteSettings("assos_scope=user\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        const int mp3 = RowOf(*page, L"mp3");
+        page->m_list.SetCheckbox(mp3, 0, 1);
+        Press(*page, kIdAssociate);
+        ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\mplayer.mp3"));
+        ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.mp3"));
+        const std::wstring text = page->HoverText(mp3);
+        EXPECT_EQ(text, L"资源管理器现在用 MPlayer 打开 .mp3 文件（mplayer.mp3）") << ToUtf8(text);
+        page->m_list.Send(LVM_ENSUREVISIBLE, mp3, FALSE);
+        HWND tip = RestOn(*page, mp3, 2);
+        if (tip) {
+            EXPECT_EQ(TipText(tip, *page), text);
         }
         page->EndDialog(IDCANCEL);
     });
