@@ -112,13 +112,32 @@ private:
     int RowCount() const;
     void AddDefaultAppsItem();
     void TrackHover();
+    // Keys and the wheel may scroll another row under a resting mouse: the tip
+    // goes, and the next mouse move measures the cell anew.
+    void HideHoverTip();
+    // Where the tooltip is about to show: below the mouse, unless that passes
+    // the list's bottom (over the buttons); then above the row.
+    void PlaceHoverTip(WINDOWPOS& pos);
 
     const PageTexts& Texts() const { return m_model.m_catalogue.m_texts; }
 
     win::Window m_dshowToMpcButton;
     RegistryStore& m_registry;
     unsigned m_dialogTemplateId;
-    // The hover tooltip, made at the first hover, and the cell it is for.
+    // The hover tooltip, made at the first hover, and the cell it is for. Its
+    // window is subclassed to place it; the object outlives the handle owner
+    // declared after it, which destroys the window.
+    class HoverTipWindow : public win::Window {
+    public:
+        explicit HoverTipWindow(CMAssosPage& page) : m_page(page) {}
+
+    protected:
+        LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    private:
+        CMAssosPage& m_page;
+    };
+    HoverTipWindow m_hoverTipWindow{*this};
     win::UniqueWindow m_hoverTip;
     int m_hoverRow = -1;
     int m_hoverColumn = -1;

@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+
 #include "page/HoverText.h"
 #include "assoc/ShellRefresh_win.h"
 
@@ -130,6 +132,7 @@ void CMAssosPage::TrackHover()
                                          nullptr, nullptr, nullptr));
         if (!m_hoverTip)
             return;
+        m_hoverTipWindow.Attach(m_hoverTip.get());
         SendMessageW(m_hoverTip.get(), TTM_SETMAXTIPWIDTH, 0, 600);
         tool.uFlags = TTF_SUBCLASS;
         tool.lpszText = const_cast<wchar_t*>(L"");
@@ -147,6 +150,53 @@ void CMAssosPage::TrackHover()
     SendMessageW(m_hoverTip.get(), TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
     tool.lpszText = m_hoverText.data();
     SendMessageW(m_hoverTip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void CMAssosPage::HideHoverTip()
+{
+    if (m_hoverTip)
+        SendMessageW(m_hoverTip.get(), TTM_POP, 0, 0);
+    m_hoverRow = -1;
+    m_hoverColumn = -1;
+}
+
+void CMAssosPage::PlaceHoverTip(WINDOWPOS& pos)
+{
+    if ((pos.flags & SWP_NOMOVE) && !(pos.flags & SWP_SHOWWINDOW))
+        return;
+    RECT now{};
+    GetWindowRect(m_hoverTip.get(), &now);
+    POINT at = (pos.flags & SWP_NOMOVE) ? POINT{now.left, now.top} : POINT{pos.x, pos.y};
+    const int width = (pos.flags & SWP_NOSIZE) ? now.right - now.left : pos.cx;
+    const int height = (pos.flags & SWP_NOSIZE) ? now.bottom - now.top : pos.cy;
+    RECT list{};
+    GetClientRect(m_list.hwnd(), &list);
+    MapWindowPoints(m_list.hwnd(), nullptr, reinterpret_cast<POINT*>(&list), 2);
+    if (at.y + height > list.bottom) {
+        RECT cell{};
+        cell.top = m_hoverColumn;
+        cell.left = LVIR_BOUNDS;
+        POINT rowTop{};
+        if (m_hoverRow >= 0 && m_list.Send(LVM_GETSUBITEMRECT, m_hoverRow, reinterpret_cast<LPARAM>(&cell))) {
+            rowTop.y = cell.top;
+            MapWindowPoints(m_list.hwnd(), nullptr, &rowTop, 1);
+        } else {
+            GetCursorPos(&rowTop);
+        }
+        at.y = rowTop.y - height;
+    }
+    if (at.x + width > list.right)
+        at.x = std::max<int>(list.left, list.right - width);
+    pos.x = at.x;
+    pos.y = at.y;
+    pos.flags &= ~SWP_NOMOVE;
+}
+
+LRESULT CMAssosPage::HoverTipWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_WINDOWPOSCHANGING)
+        m_page.PlaceHoverTip(*reinterpret_cast<WINDOWPOS*>(lp));
+    return Window::WindowProc(msg, wp, lp);
 }
 
 LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)

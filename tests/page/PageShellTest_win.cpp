@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/Strings.h"
+#include "listctrl/XListCtrl.h"
 #include "page/DefaultApps.h"
 
 using namespace brellin;
@@ -191,6 +192,70 @@ TEST_F(PageShell, HoverTextNamesAPerUserAssociation)
         HWND tip = RestOn(*page, mp3, 2);
         if (tip) {
             EXPECT_EQ(TipText(tip, *page), text);
+        }
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// End, Home and Page Down scroll other rows under the resting mouse: the tip
+// does not go on naming the format that was there.
+TEST_F(PageShell, TheTipDoesNotOutliveAScrollByTheKeyboard)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        SetForegroundWindow(page->hwnd());
+        SetFocus(list.hwnd());
+        list.SetCurSel(0, TRUE);
+        PumpPending();
+        ASSERT_EQ(GetFocus(), list.hwnd());
+        for (const UINT key : {VK_END, VK_HOME, VK_NEXT}) {
+            const int top = static_cast<int>(list.Send(LVM_GETTOPINDEX));
+            if (key == VK_NEXT) // from the page's last row Page Down scrolls
+                list.SetCurSel(top + static_cast<int>(list.Send(LVM_GETCOUNTPERPAGE)) - 1, FALSE);
+            HWND tip = RestOn(*page, top + 3, 1);
+            ASSERT_NE(tip, nullptr) << key;
+            ASSERT_EQ(TipText(tip, *page), page->HoverText(top + 3)) << key;
+            testsupport::TypeKey(key);
+            ASSERT_TRUE(WaitFor([&] { return list.Send(LVM_GETTOPINDEX) != top; }, "the list to scroll")) << key;
+            PumpUntilIdle();
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(list.hwnd(), &at);
+            LVHITTESTINFO hit{};
+            hit.pt = at;
+            list.Send(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            if (HWND shown = VisibleTip()) {
+                EXPECT_EQ(TipText(shown, *page), page->HoverText(hit.iItem)) << "key " << key << ", row " << hit.iItem;
+            }
+        }
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// The tip of a low row stays within the list instead of covering the buttons
+// below it.
+TEST_F(PageShell, TheTipOfALowRowStaysWithinTheList)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        const int lowest = static_cast<int>(list.Send(LVM_GETTOPINDEX) + list.Send(LVM_GETCOUNTPERPAGE)) - 1;
+        for (const int column : {1, 2}) {
+            HWND tip = RestOn(*page, lowest, column);
+            ASSERT_NE(tip, nullptr) << column;
+            RECT shown{}, within{};
+            GetWindowRect(tip, &shown);
+            GetWindowRect(list.hwnd(), &within);
+            EXPECT_GE(shown.top, within.top) << column;
+            EXPECT_LE(shown.bottom, within.bottom) << column;
+            for (int id : {kIdAdd, kIdDelete, kIdAll, kIdNone, kIdVideo, kIdAssociate, kIdIconSet}) {
+                RECT button{}, both{};
+                GetWindowRect(GetDlgItem(page->hwnd(), id), &button);
+                EXPECT_FALSE(IntersectRect(&both, &shown, &button)) << "control " << id << ", column " << column;
+            }
+            testsupport::MouseMove(testsupport::CenterOf(GetDlgItem(page->hwnd(), kIdAssociate)));
+            EXPECT_TRUE(WaitFor([] { return VisibleTip() == nullptr; }, "the tip to go"));
         }
         page->EndDialog(IDCANCEL);
     });
