@@ -1,5 +1,5 @@
 #pragma once
-// The page's localized texts, loaded once by string id (35007-35083, 35100-35102, 35120-35124, 35351).
+// The page's localized texts, loaded once by string id (35007-35083, 35100-35102, 35120-35125, 35351).
 #include <string>
 
 namespace brellin {
@@ -38,6 +38,7 @@ enum TextId : unsigned {
     kTextOpensWith = 35122,
     kTextOpensWithNothing = 35123,
     kTextUserChoiceWins = 35124,
+    kTextDefaultAppsUnavailable = 35125,
     kCategoryAviSynth = 35351,
 };
 
@@ -69,6 +70,7 @@ struct PageTexts {
     std::wstring m_textOpensWithNothing;  // 35123
     // 35124: after the first, when the user's choice in Windows is in front of the association.
     std::wstring m_textUserChoiceWins;
+    std::wstring m_textDefaultAppsUnavailable; // 35125: "Default apps…" found nothing to open
 };
 
 } // namespace brellin

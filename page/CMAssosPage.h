@@ -38,9 +38,13 @@ enum PageControlId : int {
     kIdIconSet = 1151,
 };
 
-// RtlGetVersion, and ShellExecuteW of a "Default apps…" target.
+// RtlGetVersion, and opening a "Default apps…" target: ERROR_SUCCESS, or the
+// system's error (ERROR_NOT_SUPPORTED when its handler class is missing).
 WindowsVersion RunningWindowsVersion();
-bool LaunchDefaultApps(const DefaultAppsTarget& target);
+unsigned long LaunchDefaultApps(const DefaultAppsTarget& target);
+// The system's text for an error, without the line break at its end;
+// "Error <n>" when it has none.
+std::wstring SystemErrorText(unsigned long error);
 
 class CMAssosPage : public win::Dialog {
     // Before the controls, which point into its Type choices while they live.
@@ -75,10 +79,11 @@ public:
     void ShowAssociateReport();
 
     // "Default apps…" of the system menu: the target for this Windows and this
-    // scope, and opening it through m_launchDefaultApps (tests replace it).
+    // scope, and opening it through m_launchDefaultApps (tests replace it);
+    // when that fails, a message box says so, with the system's reason.
     DefaultAppsTarget DefaultAppsPage() const;
     bool OpenDefaultApps();
-    std::function<bool(const DefaultAppsTarget&)> m_launchDefaultApps = LaunchDefaultApps;
+    std::function<unsigned long(const DefaultAppsTarget&)> m_launchDefaultApps = LaunchDefaultApps;
     // What a row's format opens with now, for its hover text.
     std::wstring HoverText(int row);
 
@@ -120,6 +125,8 @@ private:
     void PlaceHoverTip(WINDOWPOS& pos);
 
     const PageTexts& Texts() const { return m_model.m_catalogue.m_texts; }
+    // The message box caption the framework would give: the program's name.
+    static constexpr wchar_t kMessageCaption[] = L"brellin";
 
     win::Window m_dshowToMpcButton;
     RegistryStore& m_registry;

@@ -10,6 +10,7 @@
 
 #include "page/HoverText.h"
 #include "assoc/ShellRefresh_win.h"
+#include "win/Handles.h"
 
 namespace brellin {
 namespace {
@@ -56,15 +57,30 @@ WindowsVersion RunningWindowsVersion()
     return {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
 }
 
-bool LaunchDefaultApps(const DefaultAppsTarget& target)
+unsigned long LaunchDefaultApps(const DefaultAppsTarget& target)
 {
-    using Execute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-    static const auto execute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteW");
+    if (!target.handlerClass.empty()) {
+        // The 64-bit view: a 32-bit copy on 64-bit Windows sees another CLSID tree.
+        win::UniqueHKey key;
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, target.handlerClass.c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
+                          key.put()) != ERROR_SUCCESS)
+            return ERROR_NOT_SUPPORTED;
+    }
+    using Execute = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+    static const auto execute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteExW");
     if (!execute)
-        return false;
-    const wchar_t* parameters = target.parameters.empty() ? nullptr : target.parameters.c_str();
-    return reinterpret_cast<INT_PTR>(execute(nullptr, L"open", target.file.c_str(), parameters, nullptr,
-                                             SW_SHOWNORMAL)) > 32;
+        return ERROR_PROC_NOT_FOUND;
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI; // the page says it in its own language
+    info.lpVerb = L"open";
+    info.lpFile = target.file.c_str();
+    info.lpParameters = target.parameters.empty() ? nullptr : target.parameters.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (execute(&info))
+        return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_NO_ASSOCIATION;
 }
 
 DefaultAppsTarget CMAssosPage::DefaultAppsPage() const
@@ -84,7 +100,14 @@ void CMAssosPage::AddDefaultAppsItem()
 bool CMAssosPage::OpenDefaultApps()
 {
     const DefaultAppsTarget target = DefaultAppsPage();
-    return !target.file.empty() && m_launchDefaultApps && m_launchDefaultApps(target);
+    if (target.file.empty())
+        return false;
+    const unsigned long error = m_launchDefaultApps ? m_launchDefaultApps(target) : ERROR_NOT_SUPPORTED;
+    if (error == ERROR_SUCCESS)
+        return true;
+    const std::wstring text = Texts().m_textDefaultAppsUnavailable + L"\r\n\r\n" + SystemErrorText(error);
+    MessageBoxW(hwnd(), text.c_str(), kMessageCaption, MB_OK);
+    return false;
 }
 
 std::wstring CMAssosPage::HoverText(int row)

@@ -103,7 +103,7 @@ TEST_F(PageShell, DefaultAppsOpensThePageForTheWindowsThatRuns)
         std::vector<DefaultAppsTarget> launched;
         page->m_launchDefaultApps = [&](const DefaultAppsTarget& target) {
             launched.push_back(target);
-            return true;
+            return 0ul;
         };
         RunPage(*page, [&] {
             HMENU menu = GetSystemMenu(page->hwnd(), FALSE);
@@ -122,7 +122,33 @@ TEST_F(PageShell, DefaultAppsOpensThePageForTheWindowsThatRuns)
             EXPECT_TRUE(launched.empty()) << c.settings;
         else
             EXPECT_EQ(launched, std::vector<DefaultAppsTarget>{expected}) << c.settings;
+        EXPECT_TRUE(boxes.empty()) << c.settings;
     }
+}
+
+// Wine reports a Windows whose Default apps page it does not have: the item,
+// chosen from the system menu with the keyboard, says so in the page's
+// language with the system's reason, and the page stays.
+TEST_F(PageShell, DefaultAppsSaysWhyWhenThereIsNothingToOpen)
+{
+    auto page = MakePage();
+    ASSERT_FALSE(page->DefaultAppsPage().file.empty()) << "this Windows offers no Default apps item";
+    const INT_PTR result = RunPage(*page, [&] {
+        SetForegroundWindow(page->hwnd());
+        PumpPending();
+        // Alt+Space opens the system menu; Up wraps to its last item.
+        testsupport::TypeKey(VK_SPACE, {VK_MENU});
+        testsupport::TypeKey(VK_UP);
+        testsupport::TypeKey(VK_RETURN);
+        EXPECT_TRUE(WaitFor([&] { return !boxes.empty(); }, "a message box"));
+        PumpUntilIdle();
+        page->EndDialog(IDOK + 100);
+    });
+    EXPECT_EQ(result, IDOK + 100);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::wstring said = L"无法在此系统上打开 Windows 的“默认应用”页面。\r\n\r\n";
+    EXPECT_EQ(boxes[0].text.substr(0, said.size()), said) << ToUtf8(boxes[0].text);
+    EXPECT_GT(boxes[0].text.size(), said.size()) << "the system's reason follows";
 }
 
 TEST_F(PageShell, HoverTextTellsWhatExplorerOpensTheFormatWith)
