@@ -41,7 +41,8 @@ const BuiltinText kTexts[] = {
     {kTextDefaultApps, L"默认应用…"},
     {kTextOpensWith, L"资源管理器现在用 %2 打开 .%1 文件（%3）"},
     {kTextOpensWithNothing, L"资源管理器现在没有打开 .%1 文件的程序"},
-    {kTextUserChoiceWins, L"您在 Windows 中的选择优先：%1"},
+    {kTextUserChoiceWins, L"这是您在 Windows 中的选择；在“默认应用”中选择 MPlayer 后即由 MPlayer 打开。"},
+    {kTextDefaultAppsUnavailable, L"无法在此系统上打开 Windows 的“默认应用”页面。"},
     {kCategoryAviSynth, L"AviSynth 脚本"},
 };
 

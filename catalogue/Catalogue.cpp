@@ -99,6 +99,7 @@ PageTexts LoadPageTexts(const TextSource& source)
     t.m_textOpensWith = source.Load(kTextOpensWith);
     t.m_textOpensWithNothing = source.Load(kTextOpensWithNothing);
     t.m_textUserChoiceWins = source.Load(kTextUserChoiceWins);
+    t.m_textDefaultAppsUnavailable = source.Load(kTextDefaultAppsUnavailable);
     return t;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// The page's localized texts, loaded once by string id (35007-35083, 35100-35102, 35120-35124, 35351).
+// The page's localized texts, loaded once by string id (35007-35083, 35100-35105, 35120-35125, 35351);
+// 35106 and 35107 are the hand-off's, loaded by it alone.
 #include <string>
 
 namespace brellin {
@@ -43,6 +44,7 @@ enum TextId : unsigned {
     kTextOpensWith = 35122,
     kTextOpensWithNothing = 35123,
     kTextUserChoiceWins = 35124,
+    kTextDefaultAppsUnavailable = 35125,
     kCategoryAviSynth = 35351,
 };
 
@@ -75,7 +77,9 @@ struct PageTexts {
     // The hover text of a format: %1 extension, %2 program, %3 ProgID.
     std::wstring m_textOpensWith;         // 35122
     std::wstring m_textOpensWithNothing;  // 35123
-    std::wstring m_textUserChoiceWins;    // 35124: %1 the ProgID of the user's choice
+    // 35124: after the first, when the user's choice in Windows is in front of the association.
+    std::wstring m_textUserChoiceWins;
+    std::wstring m_textDefaultAppsUnavailable; // 35125: "Default apps…" found nothing to open
 };
 
 } // namespace brellin

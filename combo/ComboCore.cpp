@@ -393,10 +393,45 @@ bool ComboCore::OnKey(UINT key)
     return false;
 }
 
+namespace {
+// CharUpperW upper-cases a single character passed in place of the pointer.
+wchar_t UpperCase(wchar_t c)
+{
+    const auto one = reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(c));
+    return static_cast<wchar_t>(reinterpret_cast<ULONG_PTR>(CharUpperW(one)));
+}
+} // namespace
+
+bool ComboCore::ChooseByFirstCharacter(wchar_t c)
+{
+    DropListCore* list = m_bDropped && m_pDropWnd ? m_pDropWnd->List() : nullptr;
+    const ComboItems& entries = list ? m_pDropWnd->Entries() : m_items;
+    const int count = static_cast<int>(entries.size());
+    const int current = list ? list->GetCurSel() : m_curSel;
+    const int start = current >= 0 && current < count ? current : -1;
+    for (int step = 1; step <= count; ++step) {
+        const int index = (start + step) % count;
+        const std::wstring& text = entries[index]->text;
+        if (text.empty() || UpperCase(text[0]) != UpperCase(c))
+            continue;
+        if (list)
+            SetListSel(index); // as the arrows do: Enter or a click takes it
+        else
+            MoveChoiceTo(index);
+        return true;
+    }
+    return false;
+}
+
 bool ComboCore::PreTranslateMessage(MSG& msg)
 {
     if (msg.hwnd != hwnd())
         return false;
+    // Characters typed into the open drop-down come here too (its keys are the combo's).
+    if (msg.message == WM_CHAR && m_family.choosesByFirstCharacter && msg.wParam >= L' ' && msg.wParam != 0x7F) {
+        ChooseByFirstCharacter(static_cast<wchar_t>(msg.wParam));
+        return true;
+    }
     if (msg.message == WM_SYSKEYDOWN && (msg.wParam == VK_UP || msg.wParam == VK_DOWN)) {
         ToggleDropDown();
         return false;

@@ -133,6 +133,9 @@ protected:
     void SelectPrevious();
     void SelectNext();
     void MovePage(bool down);
+    // The next entry after the current one that starts with c, wrapping round;
+    // false when none does.
+    bool ChooseByFirstCharacter(wchar_t c);
     // Highlights a row of the open drop-down's list.
     int SetListSel(int row);
     int ListCurSel() const;

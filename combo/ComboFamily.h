@@ -58,6 +58,9 @@ struct ComboFamily {
     bool pressInsideGoesToCombo;
     // The list is redrawn at once when a resizing drag ends.
     bool redrawsListAfterResize;
+    // A typed character chooses the next entry that starts with it (without
+    // regard to case, wrapping round), as in the system's drop-down lists.
+    bool choosesByFirstCharacter;
     const ComboKeyRule* keys;
     std::size_t keyCount;
 };

@@ -19,6 +19,7 @@ const ComboFamily kIconSetFamily{
     .resizeLimit = 0,
     .pressInsideGoesToCombo = false,
     .redrawsListAfterResize = false,
+    .choosesByFirstCharacter = false,
     .keys = kIconSetKeys,
     .keyCount = std::size(kIconSetKeys),
 };

@@ -29,6 +29,7 @@ const ComboFamily kInCellFamily{
     .resizeLimit = 100,
     .pressInsideGoesToCombo = true,
     .redrawsListAfterResize = true,
+    .choosesByFirstCharacter = true,
     .keys = kInCellKeys,
     .keyCount = std::size(kInCellKeys),
 };

@@ -26,7 +26,8 @@ struct AdvComboItem : ComboItem {
 
 // The in-cell family: a dark frame, at least the combo's width, resizing
 // within 100 pixels beyond the first size, presses passed on to the combo,
-// and Page Up/Down besides the icon-set combo's keys; Enter and Escape end the choice.
+// and Page Up/Down besides the icon-set combo's keys; Enter and Escape end the choice;
+// a letter chooses the next type that starts with it.
 extern const ComboFamily kInCellFamily;
 
 class CAdvComboBox : public ComboCore {

@@ -79,6 +79,9 @@ void CMAssosPage::DoDataExchange(win::DataExchange& dx)
 
 bool CMAssosPage::PreTranslateMessage(MSG& msg)
 {
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_MOUSEWHEEL ||
+        msg.message == WM_MOUSEHWHEEL)
+        HideHoverTip();
     // Enter never reaches the default button: associating takes a click.
     // In a cell's choice box it is that box's own key (it takes the choice),
     // so it goes on to the box without the dialog's keyboard handling.

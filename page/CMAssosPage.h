@@ -38,9 +38,13 @@ enum PageControlId : int {
     kIdIconSet = 1151,
 };
 
-// RtlGetVersion, and ShellExecuteW of a "Default apps…" target.
+// RtlGetVersion, and opening a "Default apps…" target: ERROR_SUCCESS, or the
+// system's error (ERROR_NOT_SUPPORTED when its handler class is missing).
 WindowsVersion RunningWindowsVersion();
-bool LaunchDefaultApps(const DefaultAppsTarget& target);
+unsigned long LaunchDefaultApps(const DefaultAppsTarget& target);
+// The system's text for an error, without the line break at its end;
+// "Error <n>" when it has none.
+std::wstring SystemErrorText(unsigned long error);
 
 class CMAssosPage : public win::Dialog {
     // Before the controls, which point into its Type choices while they live.
@@ -75,10 +79,11 @@ public:
     void ShowAssociateReport();
 
     // "Default apps…" of the system menu: the target for this Windows and this
-    // scope, and opening it through m_launchDefaultApps (tests replace it).
+    // scope, and opening it through m_launchDefaultApps (tests replace it);
+    // when that fails, a message box says so, with the system's reason.
     DefaultAppsTarget DefaultAppsPage() const;
     bool OpenDefaultApps();
-    std::function<bool(const DefaultAppsTarget&)> m_launchDefaultApps = LaunchDefaultApps;
+    std::function<unsigned long(const DefaultAppsTarget&)> m_launchDefaultApps = LaunchDefaultApps;
     // What a row's format opens with now, for its hover text.
     std::wstring HoverText(int row);
 
@@ -112,13 +117,34 @@ private:
     int RowCount() const;
     void AddDefaultAppsItem();
     void TrackHover();
+    // Keys and the wheel may scroll another row under a resting mouse: the tip
+    // goes, and the next mouse move measures the cell anew.
+    void HideHoverTip();
+    // Where the tooltip is about to show: below the mouse, unless that passes
+    // the list's bottom (over the buttons); then above the row.
+    void PlaceHoverTip(WINDOWPOS& pos);
 
     const PageTexts& Texts() const { return m_model.m_catalogue.m_texts; }
+    // The message box caption the framework would give: the program's name.
+    static constexpr wchar_t kMessageCaption[] = L"brellin";
 
     win::Window m_dshowToMpcButton;
     RegistryStore& m_registry;
     unsigned m_dialogTemplateId;
-    // The hover tooltip, made at the first hover, and the cell it is for.
+    // The hover tooltip, made at the first hover, and the cell it is for. Its
+    // window is subclassed to place it; the object outlives the handle owner
+    // declared after it, which destroys the window.
+    class HoverTipWindow : public win::Window {
+    public:
+        explicit HoverTipWindow(CMAssosPage& page) : m_page(page) {}
+
+    protected:
+        LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    private:
+        CMAssosPage& m_page;
+    };
+    HoverTipWindow m_hoverTipWindow{*this};
     win::UniqueWindow m_hoverTip;
     int m_hoverRow = -1;
     int m_hoverColumn = -1;

@@ -6,10 +6,21 @@
 #include "win/Handles.h"
 
 namespace brellin {
-namespace {
-// The message box caption the framework would give: the program's name.
-constexpr wchar_t kAppName[] = L"brellin";
-} // namespace
+
+std::wstring SystemErrorText(unsigned long error)
+{
+    std::wstring text;
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    if (length && buffer)
+        text.assign(buffer, length);
+    LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
+        text.pop_back();
+    return text.empty() ? L"Error " + std::to_wstring(error) : text;
+}
 
 void CMAssosPage::OnAssociate()
 {
@@ -26,21 +37,10 @@ void CMAssosPage::ShowAssociateReport()
     if (!report.AnythingToSay())
         return;
     std::wstring systemText;
-    if (report.firstError != kRegOk) {
-        wchar_t* buffer = nullptr;
-        const DWORD length = FormatMessageW(
-            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-            static_cast<DWORD>(report.firstError), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-        if (length && buffer)
-            systemText.assign(buffer, length);
-        LocalFree(buffer);
-        while (!systemText.empty() && (systemText.back() == L'\n' || systemText.back() == L'\r'))
-            systemText.pop_back();
-        if (systemText.empty())
-            systemText = L"Error " + std::to_wstring(report.firstError);
-    }
+    if (report.firstError != kRegOk)
+        systemText = SystemErrorText(static_cast<unsigned long>(report.firstError));
     const std::wstring text = AssociateReportText(report, Texts(), systemText);
-    MessageBoxW(hwnd(), text.c_str(), kAppName, MB_OK);
+    MessageBoxW(hwnd(), text.c_str(), kMessageCaption, MB_OK);
 }
 
 bool CMAssosPage::WriteAssociations(ShellNotifier* shell)
@@ -49,7 +49,7 @@ bool CMAssosPage::WriteAssociations(ShellNotifier* shell)
     UpdateData(true);
     const FileSystem& fs = RealFileSystem();
     if (!m_model.PlayerPresent(fs)) {
-        MessageBoxW(hwnd(), Texts().m_textNeedPlayer.c_str(), kAppName, MB_OK);
+        MessageBoxW(hwnd(), Texts().m_textNeedPlayer.c_str(), kMessageCaption, MB_OK);
         return false;
     }
     // The walk changes no cell: the list only has to keep still, and

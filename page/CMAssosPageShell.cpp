@@ -6,8 +6,11 @@
 #include <shellapi.h>
 #include <shlwapi.h>
 
+#include <algorithm>
+
 #include "page/HoverText.h"
 #include "assoc/ShellRefresh_win.h"
+#include "win/Handles.h"
 
 namespace brellin {
 namespace {
@@ -15,8 +18,6 @@ namespace {
 // A system command id: below 0xF000, low four bits clear.
 constexpr UINT kDefaultAppsCommand = 0x0110;
 constexpr UINT_PTR kHoverTool = 1;
-// ASSOCSTR_PROGID (Vista and later), which the headers offer only to newer IE targets.
-constexpr auto kAssocProgId = static_cast<ASSOCSTR>(20);
 
 // A function of a system library that only these commands need, loaded at its
 // first use and kept: starting the tool does not pay for loading it.
@@ -27,7 +28,8 @@ Function SystemFunction(const wchar_t* library, const char* name)
     return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
 }
 
-std::wstring AssocText(ASSOCSTR what, const std::wstring& extension)
+// What the shell says of a class or an extension; empty when it knows nothing.
+std::wstring AssocText(ASSOCSTR what, const std::wstring& association)
 {
     using Query = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
     static const auto query = SystemFunction<Query>(L"shlwapi.dll", "AssocQueryStringW");
@@ -35,8 +37,7 @@ std::wstring AssocText(ASSOCSTR what, const std::wstring& extension)
         return {};
     wchar_t text[1024] = {};
     DWORD size = 1024;
-    const std::wstring dotted = L"." + extension;
-    if (query(ASSOCF_NOTRUNCATE, what, dotted.c_str(), nullptr, text, &size) != S_OK)
+    if (query(ASSOCF_NOTRUNCATE, what, association.c_str(), nullptr, text, &size) != S_OK)
         return {};
     return text;
 }
@@ -56,15 +57,30 @@ WindowsVersion RunningWindowsVersion()
     return {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
 }
 
-bool LaunchDefaultApps(const DefaultAppsTarget& target)
+unsigned long LaunchDefaultApps(const DefaultAppsTarget& target)
 {
-    using Execute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
-    static const auto execute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteW");
+    if (!target.handlerClass.empty()) {
+        // The 64-bit view: a 32-bit copy on 64-bit Windows sees another CLSID tree.
+        win::UniqueHKey key;
+        if (RegOpenKeyExW(HKEY_CLASSES_ROOT, target.handlerClass.c_str(), 0, KEY_READ | KEY_WOW64_64KEY,
+                          key.put()) != ERROR_SUCCESS)
+            return ERROR_NOT_SUPPORTED;
+    }
+    using Execute = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
+    static const auto execute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteExW");
     if (!execute)
-        return false;
-    const wchar_t* parameters = target.parameters.empty() ? nullptr : target.parameters.c_str();
-    return reinterpret_cast<INT_PTR>(execute(nullptr, L"open", target.file.c_str(), parameters, nullptr,
-                                             SW_SHOWNORMAL)) > 32;
+        return ERROR_PROC_NOT_FOUND;
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    info.fMask = SEE_MASK_FLAG_NO_UI; // the page says it in its own language
+    info.lpVerb = L"open";
+    info.lpFile = target.file.c_str();
+    info.lpParameters = target.parameters.empty() ? nullptr : target.parameters.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (execute(&info))
+        return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : ERROR_NO_ASSOCIATION;
 }
 
 DefaultAppsTarget CMAssosPage::DefaultAppsPage() const
@@ -84,7 +100,14 @@ void CMAssosPage::AddDefaultAppsItem()
 bool CMAssosPage::OpenDefaultApps()
 {
     const DefaultAppsTarget target = DefaultAppsPage();
-    return !target.file.empty() && m_launchDefaultApps && m_launchDefaultApps(target);
+    if (target.file.empty())
+        return false;
+    const unsigned long error = m_launchDefaultApps ? m_launchDefaultApps(target) : ERROR_NOT_SUPPORTED;
+    if (error == ERROR_SUCCESS)
+        return true;
+    const std::wstring text = Texts().m_textDefaultAppsUnavailable + L"\r\n\r\n" + SystemErrorText(error);
+    MessageBoxW(hwnd(), text.c_str(), kMessageCaption, MB_OK);
+    return false;
 }
 
 std::wstring CMAssosPage::HoverText(int row)
@@ -96,13 +119,11 @@ std::wstring CMAssosPage::HoverText(int row)
         row < c.m_builtinCount ? c.m_formats.Extensions[static_cast<size_t>(row)] : m_list.GetItemText(row, 1);
     if (!IsUsableUserExtension(extension))
         return {};
-    HoverFacts facts;
-    facts.extension = extension;
-    facts.appName = AssocText(ASSOCSTR_FRIENDLYAPPNAME, extension);
-    facts.progId = AssocText(kAssocProgId, extension);
-    if (facts.progId.empty())
-        facts.progId = ProgIdOf(m_registry, extension);
-    facts.userChoice = UserChoiceOf(m_registry, extension);
+    // The shell names a program best (from its version resource), but it reads
+    // HKEY_CLASSES_ROOT only, which under Wine lacks the per-user classes.
+    const HoverFacts facts = ReadHoverFacts(m_registry, extension, [](const std::wstring& progId) {
+        return AssocText(ASSOCSTR_FRIENDLYAPPNAME, progId);
+    });
     return HoverTextOf(Texts(), facts);
 }
 
@@ -134,6 +155,7 @@ void CMAssosPage::TrackHover()
                                          nullptr, nullptr, nullptr));
         if (!m_hoverTip)
             return;
+        m_hoverTipWindow.Attach(m_hoverTip.get());
         SendMessageW(m_hoverTip.get(), TTM_SETMAXTIPWIDTH, 0, 600);
         tool.uFlags = TTF_SUBCLASS;
         tool.lpszText = const_cast<wchar_t*>(L"");
@@ -151,6 +173,53 @@ void CMAssosPage::TrackHover()
     SendMessageW(m_hoverTip.get(), TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
     tool.lpszText = m_hoverText.data();
     SendMessageW(m_hoverTip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void CMAssosPage::HideHoverTip()
+{
+    if (m_hoverTip)
+        SendMessageW(m_hoverTip.get(), TTM_POP, 0, 0);
+    m_hoverRow = -1;
+    m_hoverColumn = -1;
+}
+
+void CMAssosPage::PlaceHoverTip(WINDOWPOS& pos)
+{
+    if ((pos.flags & SWP_NOMOVE) && !(pos.flags & SWP_SHOWWINDOW))
+        return;
+    RECT now{};
+    GetWindowRect(m_hoverTip.get(), &now);
+    POINT at = (pos.flags & SWP_NOMOVE) ? POINT{now.left, now.top} : POINT{pos.x, pos.y};
+    const int width = (pos.flags & SWP_NOSIZE) ? now.right - now.left : pos.cx;
+    const int height = (pos.flags & SWP_NOSIZE) ? now.bottom - now.top : pos.cy;
+    RECT list{};
+    GetClientRect(m_list.hwnd(), &list);
+    MapWindowPoints(m_list.hwnd(), nullptr, reinterpret_cast<POINT*>(&list), 2);
+    if (at.y + height > list.bottom) {
+        RECT cell{};
+        cell.top = m_hoverColumn;
+        cell.left = LVIR_BOUNDS;
+        POINT rowTop{};
+        if (m_hoverRow >= 0 && m_list.Send(LVM_GETSUBITEMRECT, m_hoverRow, reinterpret_cast<LPARAM>(&cell))) {
+            rowTop.y = cell.top;
+            MapWindowPoints(m_list.hwnd(), nullptr, &rowTop, 1);
+        } else {
+            GetCursorPos(&rowTop);
+        }
+        at.y = rowTop.y - height;
+    }
+    if (at.x + width > list.right)
+        at.x = std::max<int>(list.left, list.right - width);
+    pos.x = at.x;
+    pos.y = at.y;
+    pos.flags &= ~SWP_NOMOVE;
+}
+
+LRESULT CMAssosPage::HoverTipWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
+{
+    if (msg == WM_WINDOWPOSCHANGING)
+        m_page.PlaceHoverTip(*reinterpret_cast<WINDOWPOS*>(lp));
+    return Window::WindowProc(msg, wp, lp);
 }
 
 LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)

@@ -2,7 +2,8 @@
 // Where Windows lets the user make the player a default: the page behind the
 // "Default apps…" item of the page's system menu, by Windows version.
 //   const DefaultAppsTarget t = DefaultAppsTargetFor(RunningWindowsVersion(), false);
-//   if (!t.file.empty()) ShellExecuteW(nullptr, L"open", t.file.c_str(), t.parameters.c_str(), ...);
+//   if (!t.file.empty() && (t.handlerClass.empty() || <HKCR\t.handlerClass exists>))
+//       ShellExecuteExW(... t.file, t.parameters ...);
 #include <string>
 
 namespace brellin {
@@ -16,6 +17,10 @@ struct WindowsVersion {
 struct DefaultAppsTarget {
     std::wstring file;       // empty: this Windows has no such page
     std::wstring parameters;
+    // A key under HKEY_CLASSES_ROOT without which the target opens nothing
+    // although it starts (Control Panel quits quietly without its item);
+    // empty: the shell's answer tells.
+    std::wstring handlerClass;
     bool operator==(const DefaultAppsTarget&) const = default;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 // The text shown while the mouse rests on a format's extension or description:
-// what Explorer opens the format with now, and whether the user's own choice
-// in Windows (UserChoice) overrides the association.
-//   HoverFacts f{ext, appName, progId, UserChoiceOf(store, ext)};
+// which program opens the format now, and, when that is the user's own choice
+// in Windows (UserChoice) in front of the player's association, that the
+// player takes over once it is chosen in Default apps.
+//   const HoverFacts f = ReadHoverFacts(store, ext, shellNameOfProgId);
 //   tooltip text = HoverTextOf(texts, f);
+#include <functional>
 #include <string>
 
 #include "assoc/RegistryStore.h"
@@ -12,18 +14,33 @@
 namespace brellin {
 
 struct HoverFacts {
-    std::wstring extension;  // without the dot
-    std::wstring appName;    // AssocQueryStringW(ASSOCSTR_FRIENDLYAPPNAME); empty when none
-    std::wstring progId;     // the ProgID the shell resolved
-    std::wstring userChoice; // the ProgId of the user's choice in Windows; empty when none
+    std::wstring extension;       // without the dot
+    std::wstring progId;          // the class that opens the format now; empty when none
+    std::wstring appName;         // that class's program; empty when it has none
+    bool chosenInWindows = false; // progId is the user's choice in Windows (UserChoice)
+    bool oursBehindChoice = false; // that choice hides the extension's own mplayer.<ext>
 };
 
 std::wstring HoverTextOf(const PageTexts& texts, const HoverFacts& facts);
 
+// What opens the format, read as Windows decides it: the user's choice first,
+// then the extension's class. Each key is read the way the probe reads
+// program keys: the per-user key under HKCU\Software\Classes when it exists,
+// else the one in HKEY_CLASSES_ROOT (Wine does not merge the two).
+// shellName, when given, names a class's program as the shell does (version
+// resources and all); where it knows nothing the name comes from the registry:
+// the FriendlyAppName of Applications\<program file>, else the program's file
+// name without ".exe".
+HoverFacts ReadHoverFacts(RegistryStore& store, const std::wstring& extension,
+                          const std::function<std::wstring(const std::wstring& progId)>& shellName = {});
+
 // The ProgId value of the extension's UserChoice key under HKEY_CURRENT_USER.
 std::wstring UserChoiceOf(RegistryStore& store, const std::wstring& extension);
-// The default value of the extension's key in the class root.
+// The default value of the extension's key, per-user key first.
 std::wstring ProgIdOf(RegistryStore& store, const std::wstring& extension);
+// The program file a command starts: the quoted first part, else the text up
+// to ".exe", else up to the first space.
+std::wstring ProgramFileOfCommand(const std::wstring& command);
 
 // The text with %1, %2, %3 replaced by the arguments (one pass: inserted text
 // is not searched again).

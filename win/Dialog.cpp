@@ -1,6 +1,46 @@
 #include "win/Dialog.h"
 
 namespace win {
+namespace {
+
+// Posted to a dialog whose focus is moving; handled once it has moved.
+UINT SettleDefaultButtonMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"brellin.Dialog.SettleDefaultButton");
+    return message;
+}
+
+// The focus hook of this thread, while any dialog of it runs modally.
+thread_local HHOOK t_focusHook = nullptr;
+thread_local int t_modalDialogs = 0;
+
+class FocusHookScope {
+public:
+    explicit FocusHookScope(HOOKPROC hook)
+    {
+        if (t_modalDialogs++ == 0)
+            t_focusHook = SetWindowsHookExW(WH_CBT, hook, nullptr, GetCurrentThreadId());
+    }
+    ~FocusHookScope()
+    {
+        if (--t_modalDialogs == 0 && t_focusHook) {
+            UnhookWindowsHookEx(t_focusHook);
+            t_focusHook = nullptr;
+        }
+    }
+    FocusHookScope(const FocusHookScope&) = delete;
+    FocusHookScope& operator=(const FocusHookScope&) = delete;
+};
+
+// The top-level window that a control lies in.
+HWND TopLevelOf(HWND hwnd)
+{
+    while (hwnd && (GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD))
+        hwnd = GetParent(hwnd);
+    return hwnd;
+}
+
+} // namespace
 
 HWND DataExchange::Item(int id) const
 {
@@ -29,8 +69,43 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND, UINT, WPARAM, LPARAM)
     return FALSE;
 }
 
+LRESULT CALLBACK Dialog::FocusHook(int code, WPARAM wp, LPARAM lp)
+{
+    if (code == HCBT_SETFOCUS && wp) {
+        const HWND gaining = reinterpret_cast<HWND>(wp);
+        const HWND top = TopLevelOf(gaining);
+        if (top && top != gaining && dynamic_cast<Dialog*>(Window::FromHandle(top)))
+            PostMessageW(top, SettleDefaultButtonMessage(), 0, 0);
+    }
+    return CallNextHookEx(t_focusHook, code, wp, lp);
+}
+
+void Dialog::SettleDefaultButton()
+{
+    const HWND focus = GetFocus();
+    if (!focus || !IsChild(hwnd(), focus))
+        return; // gone elsewhere: the dialog puts it back when it is active again
+    const auto codeOf = [](HWND w) { return SendMessageW(w, WM_GETDLGCODE, 0, 0); };
+    HWND wanted = nullptr;
+    if (codeOf(focus) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        wanted = focus;
+    } else {
+        const LRESULT id = Send(DM_GETDEFID);
+        if (HIWORD(id) == DC_HASDEFID)
+            wanted = GetDlgItem(hwnd(), LOWORD(id));
+    }
+    for (HWND child = GetWindow(hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const LRESULT code = codeOf(child);
+        if ((code & DLGC_DEFPUSHBUTTON) && child != wanted)
+            SendMessageW(child, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        else if ((code & DLGC_UNDEFPUSHBUTTON) && child == wanted)
+            SendMessageW(child, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    }
+}
+
 INT_PTR Dialog::DoModal(HINSTANCE resources, UINT templateId, HWND parent)
 {
+    const FocusHookScope focusHook(FocusHook);
     HWND dlg = AttachToCreated([&] {
         return CreateDialogParamW(resources, MAKEINTRESOURCEW(templateId), parent, DialogProc, 0);
     });
@@ -108,6 +183,10 @@ bool Dialog::OnCommand(WORD id, WORD code, HWND)
 
 LRESULT Dialog::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
+    if (msg == SettleDefaultButtonMessage()) {
+        SettleDefaultButton();
+        return 0;
+    }
     switch (msg) {
     case WM_INITDIALOG:
         return OnInitDialog() ? TRUE : FALSE;

@@ -10,6 +10,10 @@
 // DoModal runs its own message loop so that every queued message passes the
 // PreTranslateMessage chain (the target window, its parents, then the dialog,
 // whose default is IsDialogMessage) before it is dispatched.
+//
+// While it runs, one push button looks like the default: the focused one, or
+// the dialog's default (DM_GETDEFID) while the focus is on another control,
+// however the focus moved (Wine's dialog manager sees to it only for keys).
 #include "win/Window.h"
 
 namespace win {
@@ -48,6 +52,10 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND, UINT, WPARAM, LPARAM);
+    // Told by a thread hook of every focus change towards a control of a
+    // running dialog; the dialog then settles its buttons' looks.
+    static LRESULT CALLBACK FocusHook(int code, WPARAM wp, LPARAM lp);
+    void SettleDefaultButton();
     bool m_running = false;
     INT_PTR m_result = -1;
 };

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <set>
 #include <vector>
 
@@ -170,11 +171,12 @@ TEST(Catalogue, TextsLoadedInPageOrderThenOnePerRow)
     BuildCatalogue(source);
     const std::vector<unsigned> pageTexts = {35007, 35077, 35061, 35074, 35076, 35078, 35079, 35075, 35062,
                                              35065, 35066, 35063, 35064, 35080, 35081, 35082, 35083,
-                                             35120, 35121, 35122, 35123, 35124};
+                                             35120, 35121, 35122, 35123, 35124, 35125};
     ASSERT_EQ(source.m_asked.size(), pageTexts.size() + 52);
-    EXPECT_EQ(std::vector<unsigned>(source.m_asked.begin(), source.m_asked.begin() + 22), pageTexts);
-    EXPECT_EQ(source.m_asked[22], 35067u); // row 0
-    EXPECT_EQ(source.m_asked[22 + 4], 35351u);
+    const auto rows = source.m_asked.begin() + static_cast<std::ptrdiff_t>(pageTexts.size());
+    EXPECT_EQ(std::vector<unsigned>(source.m_asked.begin(), rows), pageTexts);
+    EXPECT_EQ(rows[0], 35067u); // row 0
+    EXPECT_EQ(rows[4], 35351u);
     EXPECT_EQ(source.m_asked.back(), 35073u); // row 51
 }
 
@@ -192,7 +194,7 @@ TEST(BuiltinTexts, CoverEveryIdThePageLoads)
         EXPECT_NE(std::wstring(t.text), L"") << t.id;
     }
     EXPECT_EQ(table, asked);
-    EXPECT_EQ(table.size(), 36u);
+    EXPECT_EQ(table.size(), 37u);
 }
 
 TEST(Catalogue, EveryRowCarriesItsTypeWhateverTheTexts)

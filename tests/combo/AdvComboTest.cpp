@@ -5,11 +5,14 @@
 
 #include "ComboTestSupport.h"
 #include "listctrl/AdvComboBox.h"
+#include "base/Strings.h"
 #include "listctrl/DropWnd.h"
 
 using namespace combotest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using brellin::ToUtf8;
+using testsupport::TypeText;
 
 namespace {
 
@@ -260,6 +263,39 @@ TEST_F(InCellComboTest, PageKeysMoveByVisibleLinesWhileOpen)
     }
     EXPECT_EQ(combo->GetStoredSel(), 0); // only the list moved
     EXPECT_THAT(Log(), ElementsAre("DROPDOWN"));
+}
+
+// A typed letter chooses the next entry that starts with it, whatever the
+// case, wrapping round: while closed the choice, while open the highlighted line.
+TEST_F(InCellComboTest, ALetterChoosesTheNextEntryStartingWithIt)
+{
+    for (const wchar_t* text : {L"Alpha", L"beta", L"apple", L"Bravo", L"7 up"})
+        combo->AddString(text);
+    combo->SetCurSel(0);
+    struct Step {
+        const wchar_t* typed;
+        int entry;
+    } const closed[] = {{L"a", 2}, {L"A", 0}, {L"b", 1}, {L"B", 3}, {L"b", 1}, {L"z", 1}, {L"7", 4}, {L"7", 4}};
+    for (const Step& s : closed) {
+        TypeText(s.typed);
+        Pump();
+        EXPECT_EQ(combo->GetStoredSel(), s.entry) << ToUtf8(s.typed);
+        EXPECT_EQ(combo->GetShownText(), combo->GetLBText(s.entry)) << ToUtf8(s.typed);
+    }
+    EXPECT_THAT(Log(), ElementsAre("SELENDOK", "SELCHANGE", "SELENDOK", "SELCHANGE", "SELENDOK", "SELCHANGE",
+                                   "SELENDOK", "SELCHANGE", "SELENDOK", "SELCHANGE", "SELENDOK", "SELCHANGE"));
+
+    PressKey(combo->hwnd(), VK_F4);
+    ASSERT_TRUE(combo->IsDropped());
+    Log().clear();
+    const Step open[] = {{L"B", 1}, {L"b", 3}, {L"A", 0}, {L"q", 0}}; // from "7 up"
+    for (const Step& s : open) {
+        TypeText(s.typed);
+        Pump();
+        EXPECT_EQ(SendMessageW(List(), LB_GETCURSEL, 0, 0), s.entry) << ToUtf8(s.typed);
+    }
+    EXPECT_EQ(combo->GetStoredSel(), 4); // only the line moved
+    EXPECT_THAT(Log(), IsEmpty());
 }
 
 // ---- size and placement --------------------------------------------------------

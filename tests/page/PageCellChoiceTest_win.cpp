@@ -5,6 +5,7 @@
 
 #include "combo/DropCore.h"
 #include "listctrl/XCombo.h"
+#include "base/Strings.h"
 
 using namespace brellin;
 using namespace pagetest;
@@ -161,6 +162,49 @@ TEST_F(PageCellChoice, EnterInTheClosedTypeBoxTakesTheChoice)
         page->EndDialog(IDOK + 100);
     });
     EXPECT_EQ(result, IDOK + 100); // Enter did not close the page
+    EXPECT_TRUE(boxes.empty());
+}
+
+// As in the system's drop-down lists, a letter chooses the next type that
+// starts with it, whatever its case and wrapping round: in the closed box
+// the choice, in the open list the highlighted line, which Enter takes.
+TEST_F(PageCellChoice, ALetterChoosesTheNextTypeStartingWithIt)
+{
+    dist.WriteSettings("assos_video=brtv1=one\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        // 视频文件, 音频文件, 播放列表, Flash动画, DirectShow媒体文件
+        const std::vector<std::wstring>& types = page->Model().m_catalogue.m_typeNames;
+        CXListCtrl& list = page->m_list;
+        CXCombo* combo = OpenTypeChoice(*page, 52);
+        ASSERT_NE(combo, nullptr);
+        ASSERT_EQ(GetFocus(), combo->hwnd());
+        struct Step {
+            const wchar_t* typed;
+            size_t type;
+        } const closed[] = {{L"d", 4}, {L"F", 3}, {L"f", 3}, {L"x", 3}, {L"D", 4}};
+        for (const Step& s : closed) {
+            testsupport::TypeText(s.typed);
+            PumpUntilIdle();
+            EXPECT_EQ(combo->GetShownText(), types[s.type]) << ToUtf8(s.typed);
+            EXPECT_FALSE(combo->IsDropped());
+        }
+
+        testsupport::TypeKey(VK_F4);
+        ASSERT_TRUE(WAIT_FOR(combo->IsDropped() && combo->GetDropWnd()));
+        HWND lines = combo->GetDropWnd()->List()->hwnd();
+        const Step open[] = {{L"F", 3}, {L"d", 4}, {L"f", 3}};
+        for (const Step& s : open) {
+            testsupport::TypeText(s.typed);
+            PumpUntilIdle();
+            EXPECT_EQ(SendMessageW(lines, LB_GETCURSEL, 0, 0), static_cast<LRESULT>(s.type)) << ToUtf8(s.typed);
+            EXPECT_EQ(combo->GetShownText(), types[4]); // only the line moved
+        }
+        testsupport::TypeKey(VK_RETURN);
+        EXPECT_TRUE(WaitFor([&] { return list.GetCombo() == nullptr; }, "the type box to close"));
+        EXPECT_EQ(list.GetItemText(52, 3), types[3]);
+        page->EndDialog(IDCANCEL);
+    });
     EXPECT_TRUE(boxes.empty());
 }
 

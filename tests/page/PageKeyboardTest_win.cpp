@@ -126,4 +126,49 @@ TEST_F(PageKeyboard, F2EditsTheExtensionOfAUserRowOnly)
     });
 }
 
+// However the focus moves, by Tab or by a click, one push button at a time
+// looks like the default: the focused one, else Associate.
+TEST_F(PageKeyboard, OnePushButtonAtATimeLooksLikeTheDefault)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        const auto item = [&](int id) { return GetDlgItem(page->hwnd(), id); };
+        const auto click = [&](int id) { ClickAt(item(id), ControlCenter(*page, id)); };
+        const auto tabTo = [&](int id) {
+            for (int i = 0; i < 20 && GetFocus() != item(id); ++i) {
+                TypeKey(VK_TAB);
+                PumpUntilIdle();
+            }
+            ASSERT_EQ(GetFocus(), item(id));
+        };
+        const auto clickRow = [&] { ClickAt(page->m_list.hwnd(), CellCenter(*page, 3, 2)); };
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            int looksDefault;
+        } const steps[] = {
+            {"Tab to Delete", [&] { tabTo(kIdDelete); }, kIdDelete},
+            {"a click on a row", clickRow, kIdAssociate},
+            {"a click on Add", [&] { click(kIdAdd); }, kIdAdd},
+            {"Tab from Add", [&] { tabTo(kIdDelete); }, kIdDelete},
+            {"a click on All", [&] { click(kIdAll); }, kIdAll},
+            {"a click on a switch", [&] { click(kIdRightMenuOpen); }, kIdAssociate},
+            {"a click on Video", [&] { click(kIdVideo); }, kIdVideo},
+            {"a click on a row again", clickRow, kIdAssociate},
+        };
+        SetForegroundWindow(page->hwnd());
+        PumpPending();
+        for (const Step& s : steps) {
+            s.act();
+            PumpUntilIdle();
+            std::vector<int> looksDefault;
+            for (int id : {kIdAdd, kIdDelete, kIdAll, kIdNone, kIdVideo, kIdAssociate})
+                if ((GetWindowLongW(item(id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                    looksDefault.push_back(id);
+            EXPECT_EQ(looksDefault, std::vector<int>{s.looksDefault}) << s.what;
+        }
+        page->EndDialog(IDCANCEL);
+    });
+}
+
 } // namespace

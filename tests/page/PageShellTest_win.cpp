@@ -5,7 +5,10 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <algorithm>
+
 #include "base/Strings.h"
+#include "listctrl/XListCtrl.h"
 #include "page/DefaultApps.h"
 
 using namespace brellin;
@@ -25,6 +28,45 @@ BOOL CALLBACK FindVisibleTip(HWND w, LPARAM found)
         return FALSE;
     }
     return TRUE;
+}
+
+HWND VisibleTip()
+{
+    HWND tip = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), FindVisibleTip, reinterpret_cast<LPARAM>(&tip));
+    return tip;
+}
+
+std::wstring TipText(HWND tip, CMAssosPage& page)
+{
+    wchar_t text[512] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = page.m_list.hwnd();
+    tool.uId = 1;
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+    return text;
+}
+
+// Rests the mouse on the row's cell (the row already in view), coming from a
+// few pixels to its left; the tip once it shows.
+HWND RestOn(CMAssosPage& page, int row, int column)
+{
+    RECT cell{};
+    page.m_list.GetSubItemRect(row, column, LVIR_BOUNDS, cell);
+    const POINT pt = testsupport::ScreenPoint(page.m_list.hwnd(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+    testsupport::MouseMove({pt.x - 3, pt.y});
+    testsupport::MouseMove(pt);
+    HWND tip = nullptr;
+    EXPECT_TRUE(WaitFor([&] { return (tip = VisibleTip()) != nullptr; }, "the hover tip to show"));
+    return tip;
+}
+
+int RowOf(CMAssosPage& page, const wchar_t* extension)
+{
+    const auto& extensions = page.Model().m_catalogue.m_formats.Extensions;
+    return static_cast<int>(std::find(extensions.begin(), extensions.end(), extension) - extensions.begin());
 }
 
 class PageShell : public PageFixture {
@@ -61,7 +103,7 @@ TEST_F(PageShell, DefaultAppsOpensThePageForTheWindowsThatRuns)
         std::vector<DefaultAppsTarget> launched;
         page->m_launchDefaultApps = [&](const DefaultAppsTarget& target) {
             launched.push_back(target);
-            return true;
+            return 0ul;
         };
         RunPage(*page, [&] {
             HMENU menu = GetSystemMenu(page->hwnd(), FALSE);
@@ -80,7 +122,33 @@ TEST_F(PageShell, DefaultAppsOpensThePageForTheWindowsThatRuns)
             EXPECT_TRUE(launched.empty()) << c.settings;
         else
             EXPECT_EQ(launched, std::vector<DefaultAppsTarget>{expected}) << c.settings;
+        EXPECT_TRUE(boxes.empty()) << c.settings;
     }
+}
+
+// Wine reports a Windows whose Default apps page it does not have: the item,
+// chosen from the system menu with the keyboard, says so in the page's
+// language with the system's reason, and the page stays.
+TEST_F(PageShell, DefaultAppsSaysWhyWhenThereIsNothingToOpen)
+{
+    auto page = MakePage();
+    ASSERT_FALSE(page->DefaultAppsPage().file.empty()) << "this Windows offers no Default apps item";
+    const INT_PTR result = RunPage(*page, [&] {
+        SetForegroundWindow(page->hwnd());
+        PumpPending();
+        // Alt+Space opens the system menu; Up wraps to its last item.
+        testsupport::TypeKey(VK_SPACE, {VK_MENU});
+        testsupport::TypeKey(VK_UP);
+        testsupport::TypeKey(VK_RETURN);
+        EXPECT_TRUE(WaitFor([&] { return !boxes.empty(); }, "a message box"));
+        PumpUntilIdle();
+        page->EndDialog(IDOK + 100);
+    });
+    EXPECT_EQ(result, IDOK + 100);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::wstring said = L"无法在此系统上打开 Windows 的“默认应用”页面。\r\n\r\n";
+    EXPECT_EQ(boxes[0].text.substr(0, said.size()), said) << ToUtf8(boxes[0].text);
+    EXPECT_GT(boxes[0].text.size(), said.size()) << "the system's reason follows";
 }
 
 TEST_F(PageShell, HoverTextTellsWhatExplorerOpensTheFormatWith)
@@ -97,41 +165,123 @@ TEST_F(PageShell, HoverTextTellsWhatExplorerOpensTheFormatWith)
         EXPECT_NE(associated.find(L" 打开 .avi 文件（mplayer.avi）"), std::wstring::npos) << ToUtf8(associated);
         EXPECT_EQ(associated.find(L"\r\n"), std::wstring::npos) << ToUtf8(associated);
 
-        // The user's own choice in Windows names another program.
-        WriteText(HKEY_CURRENT_USER, ExplorerKeyOf(L"avi") + L"\\UserChoice", L"ProgId", L"brellintest.films");
-        const std::wstring overridden = page->HoverText(kAvi);
-        const std::wstring wins = L"\r\n您在 Windows 中的选择优先：brellintest.films";
-        EXPECT_EQ(overridden.substr(overridden.find(L"\r\n")), wins) << ToUtf8(overridden);
-
         // Resting the mouse on the cell shows it.
-        RECT cell{};
-        cell.top = 1;
-        cell.left = LVIR_BOUNDS;
         page->m_list.Send(LVM_ENSUREVISIBLE, kAvi, FALSE);
-        page->m_list.Send(LVM_GETSUBITEMRECT, kAvi, reinterpret_cast<LPARAM>(&cell));
-        POINT pt{(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
-        ClientToScreen(page->m_list.hwnd(), &pt);
-        SetCursorPos(pt.x - 3, pt.y);
-        PumpPending();
-        SetCursorPos(pt.x, pt.y);
-        HWND tip = nullptr;
-        const bool shown = WaitFor(
-            [&] {
-                tip = nullptr;
-                EnumThreadWindows(GetCurrentThreadId(), FindVisibleTip, reinterpret_cast<LPARAM>(&tip));
-                return tip != nullptr;
-            },
-            "the hover tip to show");
-        EXPECT_TRUE(shown);
+        HWND tip = RestOn(*page, kAvi, 1);
         if (tip) {
-            wchar_t text[512] = {};
-            TTTOOLINFOW tool{};
-            tool.cbSize = TTTOOLINFOW_V2_SIZE;
-            tool.hwnd = page->m_list.hwnd();
-            tool.uId = 1;
-            tool.lpszText = text;
-            SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
-            EXPECT_EQ(std::wstring(text), overridden);
+            EXPECT_EQ(TipText(tip, *page), associated);
+        }
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// The user's own choice in Windows names another program: that program opens
+// the format now, and the player only once it is chosen in Default apps.
+TEST_F(PageShell, HoverTextNamesTheUsersChoiceAsWhatOpensTheFormat)
+{
+    dist.AddPlayer();
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        page->m_list.SetCheckbox(kAvi, 0, 1);
+        Press(*page, kIdAssociate);
+        WriteText(HKEY_CLASSES_ROOT, L"brellintest.films\\shell\\open\\command", L"",
+                  L"\"C:\\Films\\films.exe\" \"%1\"");
+        WriteText(HKEY_CURRENT_USER, ExplorerKeyOf(L"avi") + L"\\UserChoice", L"ProgId", L"brellintest.films");
+        const std::wstring text = page->HoverText(kAvi);
+        const std::wstring first = text.substr(0, text.find(L"\r\n"));
+        EXPECT_EQ(first.rfind(L"资源管理器现在用 ", 0), 0u) << ToUtf8(text);
+        EXPECT_NE(first.find(L" 打开 .avi 文件（brellintest.films）"), std::wstring::npos) << ToUtf8(text);
+        EXPECT_EQ(first.find(L"mplayer"), std::wstring::npos) << ToUtf8(text);
+        EXPECT_EQ(text.substr(first.size()),
+                  L"\r\n这是您在 Windows 中的选择；在“默认应用”中选择 MPlayer 后即由 MPlayer 打开。")
+            << ToUtf8(text);
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// In user scope the keys are under HKCU\Software\Classes, which Wine does not
+// show in HKEY_CLASSES_ROOT: the text still names the player, and so does the tip.
+TEST_F(PageShell, HoverTextNamesAPerUserAssociation)
+{
+    dist.AddPlayer();
+    dist.WriteSettings("assos_scope=user\n");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        const int mp3 = RowOf(*page, L"mp3");
+        page->m_list.SetCheckbox(mp3, 0, 1);
+        Press(*page, kIdAssociate);
+        ASSERT_TRUE(KeyExists(HKEY_CURRENT_USER, L"Software\\Classes\\mplayer.mp3"));
+        ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, L"mplayer.mp3"));
+        const std::wstring text = page->HoverText(mp3);
+        EXPECT_EQ(text, L"资源管理器现在用 MPlayer 打开 .mp3 文件（mplayer.mp3）") << ToUtf8(text);
+        page->m_list.Send(LVM_ENSUREVISIBLE, mp3, FALSE);
+        HWND tip = RestOn(*page, mp3, 2);
+        if (tip) {
+            EXPECT_EQ(TipText(tip, *page), text);
+        }
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// End, Home and Page Down scroll other rows under the resting mouse: the tip
+// does not go on naming the format that was there.
+TEST_F(PageShell, TheTipDoesNotOutliveAScrollByTheKeyboard)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        SetForegroundWindow(page->hwnd());
+        SetFocus(list.hwnd());
+        list.SetCurSel(0, TRUE);
+        PumpPending();
+        ASSERT_EQ(GetFocus(), list.hwnd());
+        for (const UINT key : {VK_END, VK_HOME, VK_NEXT}) {
+            const int top = static_cast<int>(list.Send(LVM_GETTOPINDEX));
+            if (key == VK_NEXT) // from the page's last row Page Down scrolls
+                list.SetCurSel(top + static_cast<int>(list.Send(LVM_GETCOUNTPERPAGE)) - 1, FALSE);
+            HWND tip = RestOn(*page, top + 3, 1);
+            ASSERT_NE(tip, nullptr) << key;
+            ASSERT_EQ(TipText(tip, *page), page->HoverText(top + 3)) << key;
+            testsupport::TypeKey(key);
+            ASSERT_TRUE(WaitFor([&] { return list.Send(LVM_GETTOPINDEX) != top; }, "the list to scroll")) << key;
+            PumpUntilIdle();
+            POINT at{};
+            GetCursorPos(&at);
+            ScreenToClient(list.hwnd(), &at);
+            LVHITTESTINFO hit{};
+            hit.pt = at;
+            list.Send(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+            if (HWND shown = VisibleTip()) {
+                EXPECT_EQ(TipText(shown, *page), page->HoverText(hit.iItem)) << "key " << key << ", row " << hit.iItem;
+            }
+        }
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// The tip of a low row stays within the list instead of covering the buttons
+// below it.
+TEST_F(PageShell, TheTipOfALowRowStaysWithinTheList)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        const int lowest = static_cast<int>(list.Send(LVM_GETTOPINDEX) + list.Send(LVM_GETCOUNTPERPAGE)) - 1;
+        for (const int column : {1, 2}) {
+            HWND tip = RestOn(*page, lowest, column);
+            ASSERT_NE(tip, nullptr) << column;
+            RECT shown{}, within{};
+            GetWindowRect(tip, &shown);
+            GetWindowRect(list.hwnd(), &within);
+            EXPECT_GE(shown.top, within.top) << column;
+            EXPECT_LE(shown.bottom, within.bottom) << column;
+            for (int id : {kIdAdd, kIdDelete, kIdAll, kIdNone, kIdVideo, kIdAssociate, kIdIconSet}) {
+                RECT button{}, both{};
+                GetWindowRect(GetDlgItem(page->hwnd(), id), &button);
+                EXPECT_FALSE(IntersectRect(&both, &shown, &button)) << "control " << id << ", column " << column;
+            }
+            testsupport::MouseMove(testsupport::CenterOf(GetDlgItem(page->hwnd(), kIdAssociate)));
+            EXPECT_TRUE(WaitFor([] { return VisibleTip() == nullptr; }, "the tip to go"));
         }
         page->EndDialog(IDCANCEL);
     });
