@@ -9,7 +9,7 @@
 ; tavrin2.tc.dll and micons.dll.
 ;
 ; Installer:    setup.exe [/S] [/user] [/D=<folder>]       (/D= comes last)
-; Uninstaller:  uninstall.exe [/S]    (Windows' "Apps" page runs it with the switches it was installed with)
+; Uninstaller:  uninstall.exe [/S] [/user]    (its uninstall entry names /user for an install with /user)
 ; Exit codes of both: 0 done; 1 cancelled; 2 stopped by NSIS (a file could not
 ; be written, or an all-users install without an administrator); 3 installed,
 ; but brellinc could not associate the formats (its messages are in the
