@@ -10,6 +10,7 @@
 #include "catalogue/Catalogue.h"
 #include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
+#include "cli/DefaultAssociations.h"
 #include "cli/ErrorTrackingStore.h"
 #include "cli/FormatList.h"
 #include "cli/RegistrySandbox.h"
@@ -40,12 +41,19 @@ private:
     }
 
     bool LoadSettings(const CliRequest& request);
+    // The rows planned as the session plans them.
+    std::vector<RowPlan> Plan(const std::vector<RowAction>& actions) const
+    {
+        return PlanFormatRows(m_catalogue, m_rows, actions);
+    }
     // The plans of a selection: the rows chosen act, the others are left alone.
     bool Resolve(const CliRequest& request, std::vector<RowPlan>* plans);
     std::vector<RowPlan> RestorePlans() const;
     bool ProgramKeyExists(const std::wstring& extension, AssocScope scope);
 
     int List(bool json);
+    // The default-associations file of the selection's formats.
+    int ExportDefaults(const std::vector<RowPlan>& plans, const CliRequest& request);
     // Runs the session on the registry, or on a copy of what it touches whose
     // changes become .reg text (dry run and export).
     int Write(CliCommand command, const std::vector<RowPlan>& plans, const CliRequest& request);
@@ -56,6 +64,7 @@ private:
     ErrorTrackingStore m_store;
     Catalogue m_catalogue;
     CMConfig m_config;
+    FormatRows m_rows; // the catalogue's and pz.ini's
     std::optional<AssociationSession> m_session;
     bool m_quiet = false;
 };
@@ -77,6 +86,10 @@ bool Cli::LoadSettings(const CliRequest& request)
     }
     if (read == SettingsRead::Read)
         m_config.LoadBytes(bytes);
+    m_rows = BuildFormatRows(m_catalogue, m_config);
+    // The defaults file needs the rows alone: no registry, no player, no icons.
+    if (request.command == CliCommand::ExportDefaults)
+        return true;
     SessionOptions options;
     if (request.machine)
         options.scope = AssocScope::Machine;
@@ -101,9 +114,9 @@ bool Cli::ProgramKeyExists(const std::wstring& extension, AssocScope scope)
 bool Cli::Resolve(const CliRequest& request, std::vector<RowPlan>* plans)
 {
     const Selection& sel = request.selection;
-    const std::vector<FormatRow>& rows = m_session->Rows().rows;
+    const std::vector<FormatRow>& rows = m_rows.rows;
     // Every row with the extension the real run registers it under.
-    std::vector<RowPlan> planned = m_session->PlanRows({});
+    std::vector<RowPlan> planned = Plan({});
     std::vector<bool> chosen(rows.size(), false);
     for (size_t i = 0; i < rows.size(); ++i) {
         const FormatType type = rows[i].typeIndex;
@@ -140,7 +153,7 @@ bool Cli::Resolve(const CliRequest& request, std::vector<RowPlan>* plans)
         if (planned[i].skip && !m_quiet)
             Err(FormatText(Text(kCliSkipped), {rows[i].extension}) + L"\n");
     }
-    *plans = m_session->PlanRows(actions);
+    *plans = Plan(actions);
     for (const std::wstring& extension : orphans)
         if (std::none_of(plans->begin(), plans->end(),
                          [&](const RowPlan& p) { return p.acts && SameRegistryName(p.extension, extension); }))
@@ -239,6 +252,25 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
     return clean ? kExitDone : kExitFailed;
 }
 
+int Cli::ExportDefaults(const std::vector<RowPlan>& plans, const CliRequest& request)
+{
+    // One entry per extension, as associate registers it.
+    std::vector<std::wstring> extensions;
+    for (const RowPlan& plan : plans)
+        if (plan.acts && plan.action == RowAction::Associate)
+            extensions.push_back(plan.extension);
+    long error = 0;
+    if (!m_env.writeFile || !m_env.writeFile(request.file, DefaultAssociationsXml(extensions), &error)) {
+        Err(FormatText(Text(kCliFileFailed), {request.file, ErrorText(error)}) + L"\n");
+        return kExitFailed;
+    }
+    if (!m_quiet) {
+        Out(FormatText(Text(kCliDefaultsExported), {request.file, std::to_wstring(extensions.size())}) + L"\n");
+        Out(Text(kCliDefaultsNote) + L"\n");
+    }
+    return kExitDone;
+}
+
 int Cli::List(bool json)
 {
     std::vector<FormatListEntry> entries;
@@ -292,6 +324,12 @@ int Cli::Run(const std::vector<std::wstring>& args)
         if (!Resolve(request, &plans))
             return kExitUsage;
         return Write(request.command, plans, request);
+    }
+    case CliCommand::ExportDefaults: {
+        std::vector<RowPlan> plans;
+        if (!Resolve(request, &plans))
+            return kExitUsage;
+        return ExportDefaults(plans, request);
     }
     case CliCommand::None:
         break;

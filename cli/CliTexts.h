@@ -36,6 +36,9 @@ enum CliTextId : unsigned {
     kCliPassedOver = 35161,      // list: a user format whose name cannot be registered
     kCliNameTaken = 35162,       // the registered application's name is another program's
     kCliApplicationFailed = 35163,
+    kCliDefaultsExported = 35164, // export-defaults: the file and the number of formats
+    kCliDefaultsNote = 35165,     // the program keys must exist where the file is used
+    kCliNoDefaultsFile = 35166,
     kCliLastText = 35179, // the end of the range kept for these texts
 };
 

@@ -16,11 +16,13 @@ constexpr CommandName kCommands[] = {
     {L"unassociate", CliCommand::Unassociate},
     {L"restore", CliCommand::Restore},
     {L"export-reg", CliCommand::ExportReg},
+    {L"export-defaults", CliCommand::ExportDefaults},
 };
 
 bool TakesSelection(CliCommand c)
 {
-    return c == CliCommand::Associate || c == CliCommand::Unassociate || c == CliCommand::ExportReg;
+    return c == CliCommand::Associate || c == CliCommand::Unassociate || c == CliCommand::ExportReg ||
+           c == CliCommand::ExportDefaults;
 }
 
 void Fail(CliRequest& r, unsigned text, const std::wstring& argument, const std::wstring& argument2 = {})
@@ -87,9 +89,9 @@ CliRequest ParseCommandLine(const std::vector<std::wstring>& args)
         return r;
     }
     size_t next = 1;
-    if (r.command == CliCommand::ExportReg) {
+    if (r.command == CliCommand::ExportReg || r.command == CliCommand::ExportDefaults) {
         if (words.size() < 2)
-            Fail(r, kCliNoFile, L"");
+            Fail(r, r.command == CliCommand::ExportReg ? kCliNoFile : kCliNoDefaultsFile, L"");
         else
             r.file = words[next++];
     }
@@ -108,10 +110,14 @@ CliRequest ParseCommandLine(const std::vector<std::wstring>& args)
         Fail(r, kCliOptionNotHere, selectionOptions[0], command);
     if (r.json && r.command != CliCommand::List)
         Fail(r, kCliOptionNotHere, L"--json", command);
-    if (r.dryRun && (r.command == CliCommand::List || r.command == CliCommand::ExportReg))
+    if (r.dryRun && (r.command == CliCommand::List || r.command == CliCommand::ExportReg ||
+                     r.command == CliCommand::ExportDefaults))
         Fail(r, kCliOptionNotHere, L"--dry-run", command);
     if (r.machine && r.user)
         Fail(r, kCliOptionNotHere, L"--machine", L"--user");
+    // The file is for other computers; the scope there is the administrator's.
+    if (r.command == CliCommand::ExportDefaults && (r.machine || r.user))
+        Fail(r, kCliOptionNotHere, r.machine ? L"--machine" : L"--user", command);
     if (TakesSelection(r.command) && r.selection.Empty())
         Fail(r, kCliNoSelection, L"");
     return r;

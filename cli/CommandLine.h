@@ -7,7 +7,7 @@
 
 namespace brellin {
 
-enum class CliCommand { None, List, Associate, Unassociate, Restore, ExportReg };
+enum class CliCommand { None, List, Associate, Unassociate, Restore, ExportReg, ExportDefaults };
 
 struct Selection {
     bool all = false;
@@ -21,7 +21,7 @@ struct Selection {
 struct CliRequest {
     CliCommand command = CliCommand::None;
     Selection selection;
-    std::wstring file; // export-reg
+    std::wstring file; // export-reg, export-defaults
     bool json = false;
     bool dryRun = false;
     bool quiet = false;

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth x11-utils
   imagemagick
   fonts-wqy-microhei
+  nsis python3
   "$@"
 )
 # The 32-bit build's tests need Wine's 32-bit half, from the i386 architecture.

@@ -37,7 +37,8 @@ fi
 
 printf 'subdirs(%s)\n' "$(printf '"%s" ' "${trees[@]}")" > build/CTestTestfile.cmake
 rc=0
-(cd build && ctest --output-on-failure -j2 "$@") || rc=$?
+# The release archives' reproducibility check builds four trees; it is run before a release, not here.
+(cd build && ctest --output-on-failure -j2 -LE release "$@") || rc=$?
 if [ $run32 = nowine ]; then
   (cd build/windows32 && ctest --output-on-failure -L nowine "$@") || rc=$?
 fi

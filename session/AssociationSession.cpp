@@ -96,11 +96,7 @@ std::vector<RowPlan> AssociationSession::Plan(const std::vector<ListRowValues>& 
 
 std::vector<RowPlan> AssociationSession::PlanRows(const std::vector<RowAction>& actions) const
 {
-    std::vector<ListRowValues> rows;
-    rows.reserve(m_rows.rows.size());
-    for (const FormatRow& row : m_rows.rows)
-        rows.push_back(ListRowOf(row, false));
-    return Plan(rows, actions);
+    return PlanFormatRows(m_catalogue, m_rows, actions);
 }
 
 void AssociationSession::AddUnlistedProgramKeys(std::vector<RowPlan>& plans) const

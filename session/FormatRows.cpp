@@ -52,4 +52,14 @@ RowPlan PlanFormatRow(const Catalogue& catalogue, const FormatRows& rows, int ro
                    ListRowOf(rows.rows[static_cast<size_t>(row)], ticked));
 }
 
+std::vector<RowPlan> PlanFormatRows(const Catalogue& catalogue, const FormatRows& rows,
+                                    const std::vector<RowAction>& actions)
+{
+    std::vector<ListRowValues> values;
+    values.reserve(rows.rows.size());
+    for (const FormatRow& row : rows.rows)
+        values.push_back(ListRowOf(row, false));
+    return PlanRows(catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, values, actions);
+}
+
 } // namespace brellin

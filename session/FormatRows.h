@@ -38,4 +38,9 @@ ListRowValues ListRowOf(const FormatRow& row, bool ticked);
 // What registering list row `row` does: PlanRow with the catalogue.
 RowPlan PlanFormatRow(const Catalogue& catalogue, const FormatRows& rows, int row, bool ticked);
 
+// Every row planned with these actions (unticked rows where `actions` is
+// shorter): the session's plan, made without the registry or the disk.
+std::vector<RowPlan> PlanFormatRows(const Catalogue& catalogue, const FormatRows& rows,
+                                    const std::vector<RowAction>& actions);
+
 } // namespace brellin

@@ -22,6 +22,8 @@ TEST(CommandLine, ReadsCommandsSelectionsAndOptions)
         {{L"unassociate", L"--all", L"--dry-run"}, CliCommand::Unassociate, {}, true, false, false, true, false},
         {{L"restore", L"--dry-run"}, CliCommand::Restore, {}, false, false, false, true, false},
         {{L"export-reg", L"out.reg", L"mp3"}, CliCommand::ExportReg, {L"mp3"}, false, false, false, false, false},
+        {{L"export-defaults", L"d.xml", L"--video", L".MKV", L"--quiet"}, CliCommand::ExportDefaults, {L"mkv"}, false,
+         true, false, false, true},
     };
     for (const Case& c : cases) {
         const CliRequest r = ParseCommandLine(c.args);
@@ -36,6 +38,7 @@ TEST(CommandLine, ReadsCommandsSelectionsAndOptions)
         EXPECT_EQ(r.quiet, c.quiet);
     }
     EXPECT_EQ(ParseCommandLine({L"export-reg", L"My File.reg", L"--all"}).file, L"My File.reg");
+    EXPECT_EQ(ParseCommandLine({L"export-defaults", L"C:\\deploy\\all.xml", L"--all"}).file, L"C:\\deploy\\all.xml");
     const CliRequest user = ParseCommandLine({L"associate", L"--USER", L"avi"});
     EXPECT_TRUE(user.user && !user.machine && user.errorText == 0);
     const CliRequest machine = ParseCommandLine({L"restore", L"--machine"});
@@ -62,6 +65,11 @@ TEST(CommandLine, NamesTheFirstMistake)
         {{L"associate", L"avi", L"--json"}, kCliOptionNotHere, L"--json"},
         {{L"list", L"--dry-run"}, kCliOptionNotHere, L"--dry-run"},
         {{L"export-reg", L"f.reg", L"--all", L"--dry-run"}, kCliOptionNotHere, L"--dry-run"},
+        {{L"export-defaults"}, kCliNoDefaultsFile, L""},
+        {{L"export-defaults", L"d.xml"}, kCliNoSelection, L""},
+        {{L"export-defaults", L"d.xml", L"--all", L"--dry-run"}, kCliOptionNotHere, L"--dry-run"},
+        {{L"export-defaults", L"d.xml", L"--all", L"--machine"}, kCliOptionNotHere, L"--machine"},
+        {{L"export-defaults", L"d.xml", L"--user", L"avi"}, kCliOptionNotHere, L"--user"},
     };
     for (const Case& c : cases) {
         const CliRequest r = ParseCommandLine(c.args);

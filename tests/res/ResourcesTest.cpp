@@ -12,6 +12,7 @@
 #include "cli/CliTexts.h"
 #include "page/ResourceTextSource_win.h"
 #include "res/resource.h"
+#include "res/version.h"
 #include "win/Handles.h"
 
 using namespace brellin;
@@ -156,7 +157,10 @@ TEST(ManifestAndVersion, CommonControls6AndVersionInEveryBinary)
         std::wstring path;
         DWORD type;
     };
-    for (const Binary& b : {Binary{ProgramPath(), VFT_APP}, Binary{BesideProgram(L"tavrin2.en.dll"), VFT_DLL},
+    // res/version.h is the one version of everything shipped, brellinc.exe too.
+    const WORD version[] = {BRELLIN_VERSION};
+    for (const Binary& b : {Binary{ProgramPath(), VFT_APP}, Binary{BesideProgram(L"brellinc.exe"), VFT_APP},
+                            Binary{BesideProgram(L"tavrin2.en.dll"), VFT_DLL},
                             Binary{BesideProgram(L"tavrin2.tc.dll"), VFT_DLL}}) {
         SCOPED_TRACE(ToUtf8(b.path));
         const DWORD size = GetFileVersionInfoSizeW(b.path.c_str(), nullptr);
@@ -167,5 +171,11 @@ TEST(ManifestAndVersion, CommonControls6AndVersionInEveryBinary)
         UINT length = 0;
         ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
         EXPECT_EQ(fixed->dwFileType, b.type);
+        EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(version[0] << 16 | version[1]));
+        EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(version[2] << 16 | version[3]));
+        wchar_t* text = nullptr;
+        ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\040904b0\\FileVersion",
+                                   reinterpret_cast<void**>(&text), &length));
+        EXPECT_EQ(std::wstring(text), FromUtf8(BRELLIN_VERSION_TEXT));
     }
 }

@@ -31,6 +31,20 @@ void MendLeftovers(const std::wstring& extension)
     DeleteValue(HKEY_CURRENT_USER, brellin::ExplorerKeyOf(extension) + L"\\OpenWithProgids", L"mplayer." + extension);
 }
 
+void DeleteKeyIfEmpty(HKEY root, const std::wstring& key)
+{
+    DWORD subKeys = 1, values = 1;
+    {
+        win::UniqueHKey opened;
+        if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, opened.put()) != ERROR_SUCCESS ||
+            RegQueryInfoKeyW(opened.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, &values, nullptr,
+                             nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return;
+    }
+    if (subKeys == 0 && values == 0)
+        RegDeleteKeyW(root, key.c_str());
+}
+
 } // namespace
 
 // --- Texts --------------------------------------------------------------------
@@ -136,6 +150,7 @@ AssociationKeysGuard::AssociationKeysGuard(std::vector<std::wstring> extensions)
     }
     for (ApplicationKeys& keys : m_applicationKeys) {
         keys.playerKeyExisted = KeyExists(keys.software, L"Software\\MPlayer");
+        keys.registeredAppsKeyExisted = KeyExists(keys.software, L"Software\\RegisteredApplications");
         keys.registeredAppExisted = ValueExists(keys.software, L"Software\\RegisteredApplications", L"MPlayer");
         keys.applicationKeyExisted = KeyExists(keys.classes, keys.classesPrefix + L"Applications\\mplayer.exe");
     }
@@ -149,6 +164,10 @@ AssociationKeysGuard::~AssociationKeysGuard()
             RegDeleteTreeW(keys.software, L"Software\\MPlayer");
         if (!keys.registeredAppExisted)
             DeleteValue(keys.software, L"Software\\RegisteredApplications", L"MPlayer");
+        // The key itself when the test made it and nothing else is in it:
+        // brellinc removes an empty one, and the next test's "before" would differ.
+        if (!keys.registeredAppsKeyExisted)
+            DeleteKeyIfEmpty(keys.software, L"Software\\RegisteredApplications");
         if (!keys.applicationKeyExisted)
             RegDeleteTreeW(keys.classes, (keys.classesPrefix + L"Applications\\mplayer.exe").c_str());
     }

@@ -74,6 +74,7 @@ private:
         HKEY classes;
         std::wstring classesPrefix;
         bool playerKeyExisted = false;
+        bool registeredAppsKeyExisted = false;
         bool registeredAppExisted = false;
         bool applicationKeyExisted = false;
     };
