@@ -117,6 +117,10 @@ Snapshot RegistryState()
     }
     add(RegRoot::ClassesRoot, L"HKCR", L"Applications\\mplayer.exe");
     add(RegRoot::CurrentUser, L"HKCU", L"Software\\Classes\\Applications\\mplayer.exe");
+    // RegisteredApplications is Windows' own key: its values count, not whether it is there empty.
+    for (const wchar_t* key : {L"HKLM\\Software\\RegisteredApplications", L"HKCU\\Software\\RegisteredApplications"})
+        if (out.count(key) && (out[key].empty() || out[key] == L"<unreadable>"))
+            out.erase(key);
     return out;
 }
 
