@@ -327,7 +327,7 @@ bool ReadXml(const std::string& bytes, XmlDocument* document, std::string* error
             *error = "a character XML does not allow";
             return false;
         }
-    // Line ends are read as LF, as the XML specification wants.
+    // Line ends are read as LF, as XML parsers normalise them.
     std::u32string lines;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') {
