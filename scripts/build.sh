@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Configures and builds every configuration: build/native (the portable core and
-# its tests on this machine), build/windows (everything, 64-bit, with mingw-w64)
-# and build/windows32 (everything again, 32-bit).
+# its tests on this machine), build/native-sanitize (the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer), build/windows (everything,
+# 64-bit, with mingw-w64) and build/windows32 (everything again, 32-bit).
+# With CI=true every warning of ours is an error.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -15,7 +17,10 @@ build_tree() {
   cmake --build "$dir" -j"$jobs" >> "$log" 2>&1 || { tail -n 60 "$log"; exit 1; }
   rm -f "$log"
 }
-build_tree build/native
-build_tree build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
-build_tree build/windows32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
-echo "built: build/native, build/windows, build/windows32"
+werror=-DBRELLIN_WERROR=OFF
+[ "${CI:-}" != true ] || werror=-DBRELLIN_WERROR=ON
+build_tree build/native $werror
+build_tree build/native-sanitize $werror -DBRELLIN_SANITIZE=ON
+build_tree build/windows $werror -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+build_tree build/windows32 $werror -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake
+echo "built: build/native, build/native-sanitize, build/windows, build/windows32"

@@ -2,6 +2,7 @@
 # Release archives of the shipped programs:
 #   scripts/package.sh [--out DIR] [--build64 DIR] [--build32 DIR] [--jobs N] [--no-build]
 #   scripts/package.sh --check [--jobs N] [--keep]
+#   scripts/package.sh --check-tree TREE [--jobs N] [--keep]
 #
 # Builds the shipped targets (brellin.exe, brellinc.exe, tavrin2.en.dll,
 # tavrin2.tc.dll) of the 64-bit and the 32-bit Windows build (build/windows and
@@ -17,11 +18,17 @@
 # different names under build/reproducible (with BRELLIN_TESTS=OFF), packages
 # both and fails unless the archives and SHA256SUMS are byte for byte the
 # same. --keep leaves the two trees there.
+#
+# --check-tree compares an existing Windows build tree (the one CI has just
+# built, tests and all) with one fresh build of the same architecture's
+# shipped targets in build/reproducible: the four programs and libraries and
+# the architecture's archive must be the same bytes. Half the cost of
+# --check per architecture, for the test run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-out=dist build64=build/windows build32=build/windows32 jobs=$(nproc) build=1 check=0 keep=0
+out=dist build64=build/windows build32=build/windows32 jobs=$(nproc) build=1 check=0 keep=0 against=
 while [ $# -gt 0 ]; do
   case $1 in
     --out) out=${2:?}; shift ;;
@@ -30,9 +37,10 @@ while [ $# -gt 0 ]; do
     --jobs) jobs=${2:?}; shift ;;
     --no-build) build=0 ;;
     --check) check=1 ;;
+    --check-tree) check=1 against=${2:?}; shift ;;
     --keep) keep=1 ;;
-    -h|--help) sed -n '2,4p' "$0" | sed 's/^# *//'; exit 0 ;;
-    *) sed -n '2,4p' "$0" | sed 's/^# *//' >&2; exit 2 ;;
+    -h|--help) sed -n '2,5p' "$0" | sed 's/^# *//'; exit 0 ;;
+    *) sed -n '2,5p' "$0" | sed 's/^# *//' >&2; exit 2 ;;
   esac
   shift
 done
@@ -97,24 +105,21 @@ EOF
 # and is the same in every build of it.
 epoch=${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || echo 315532800)}
 
-# package <tree64> <tree32> <out dir>
-package() {
-  local tree64=$1 tree32=$2 dest=$3
+# package_arch <tree> <win64|win32> <out dir>: the architecture's archive.
+package_arch() {
+  local tree=$1 arch=$2 dest=$3 objdump files f
+  if [ $arch = win64 ]; then objdump=x86_64-w64-mingw32-objdump; else objdump=i686-w64-mingw32-objdump; fi
   mkdir -p "$dest"
   dest=$(realpath "$dest")
-  rm -f "$dest"/brellin-*-win64.zip "$dest"/brellin-*-win32.zip "$dest/SHA256SUMS"
-  local arch tree objdump files f
-  for arch in win64 win32; do
-    if [ $arch = win64 ]; then tree=$tree64 objdump=x86_64-w64-mingw32-objdump
-    else tree=$tree32 objdump=i686-w64-mingw32-objdump; fi
-    tree=$(realpath "$tree")
-    files=()
-    for f in "${shipped[@]}"; do
-      [ -f "$tree/app/$f" ] || fail "$tree/app/$f is missing (was $tree built?)"
-      check_file "$tree/app/$f" "$objdump" "$tree"
-      files+=("$tree/app/$f")
-    done
-    python3 - "$dest/brellin-$version-$arch.zip" "brellin-$version-$arch" "$epoch" "$version" "$arch" "${files[@]}" <<'EOF'
+  tree=$(realpath "$tree")
+  rm -f "$dest/brellin-$version-$arch.zip"
+  files=()
+  for f in "${shipped[@]}"; do
+    [ -f "$tree/app/$f" ] || fail "$tree/app/$f is missing (was $tree built?)"
+    check_file "$tree/app/$f" "$objdump" "$tree"
+    files+=("$tree/app/$f")
+  done
+  python3 - "$dest/brellin-$version-$arch.zip" "brellin-$version-$arch" "$epoch" "$version" "$arch" "${files[@]}" <<'EOF'
 import os, sys, time, zipfile
 zip_path, folder, epoch, version, arch, *files = sys.argv[1:]
 date = time.gmtime(max(int(epoch), 315532800))[:6]
@@ -152,7 +157,15 @@ with zipfile.ZipFile(zip_path, 'w') as z:
         info.compress_type = zipfile.ZIP_DEFLATED
         z.writestr(info, data, compresslevel=9)
 EOF
-  done
+}
+
+# package <tree64> <tree32> <out dir>: both archives and their sums.
+package() {
+  local dest=$3
+  mkdir -p "$dest"
+  rm -f "$dest/SHA256SUMS"
+  package_arch "$1" win64 "$dest"
+  package_arch "$2" win32 "$dest"
   (cd "$dest" && sha256sum "brellin-$version-win32.zip" "brellin-$version-win64.zip" > SHA256SUMS)
 }
 
@@ -164,6 +177,33 @@ if [ $check = 0 ]; then
   package "$build64" "$build32" "$out"
   say "wrote $out/brellin-$version-win64.zip, $out/brellin-$version-win32.zip and $out/SHA256SUMS"
   exit 0
+fi
+
+# --check-tree: this tree against one fresh build of its architecture.
+if [ -n "$against" ]; then
+  [ -f "$against/CMakeCache.txt" ] || fail "$against is no build tree"
+  toolchain=$(sed -n 's/^CMAKE_TOOLCHAIN_FILE:[A-Z]*=//p' "$against/CMakeCache.txt")
+  case $toolchain in
+    *mingw-w64-i686.cmake) arch=win32 toolchain=cmake/mingw-w64-i686.cmake ;;
+    *mingw-w64.cmake) arch=win64 toolchain=cmake/mingw-w64.cmake ;;
+    *) fail "$against is not a Windows build tree (toolchain: ${toolchain:-none})" ;;
+  esac
+  fresh=build/reproducible/$arch
+  rm -rf "$fresh"
+  start=$SECONDS
+  build_tree "$fresh/tree" $toolchain -DBRELLIN_TESTS=OFF
+  package_arch "$against" $arch "$fresh/given"
+  package_arch "$fresh/tree" $arch "$fresh/fresh"
+  rc=0
+  for f in "${shipped[@]}"; do
+    cmp -s "$against/app/$f" "$fresh/tree/app/$f" \
+      || { echo "package.sh: $f differs: $(cmp "$against/app/$f" "$fresh/tree/app/$f" | head -n1)" >&2; rc=1; }
+  done
+  cmp -s "$fresh/given/brellin-$version-$arch.zip" "$fresh/fresh/brellin-$version-$arch.zip" \
+    || { echo "package.sh: brellin-$version-$arch.zip differs between $against and a fresh build" >&2; rc=1; }
+  [ $rc = 1 ] || say "reproducible: $against and a fresh build give the same brellin-$version-$arch.zip ($(sha256sum "$fresh/fresh/brellin-$version-$arch.zip" | cut -c1-16)...) in $((SECONDS - start)) s"
+  [ $keep = 1 ] || rm -rf "$fresh"
+  exit $rc
 fi
 
 # --check: the same commit built in two clean folders whose paths differ in

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds every configuration and runs every test, native
-# and under Wine, in one ctest run over build/native, build/windows and
-# build/windows32. The Wine tests of each Windows build get a fresh prefix (and
+# (also under the sanitizers) and under Wine, in one ctest run over build/native,
+# build/native-sanitize, build/windows and build/windows32. The Wine tests of each Windows build get a fresh prefix (and
 # virtual display) inside their build tree: a 64-bit one for build/windows, a
 # 32-bit one (WINEARCH=win32) for build/windows32; the tests at 144 DPI make
 # a second prefix beside it (wineprefix-144).
@@ -22,7 +22,7 @@ fresh_prefix() {  # <build tree> [WINEARCH]
   env ${2:+WINEARCH=$2} scripts/wine-env.sh up "$1/wineprefix"
 }
 
-trees=(native windows)
+trees=(native native-sanitize windows)
 fresh_prefix build/windows
 if bash scripts/runs-32bit.sh; then
   fresh_prefix build/windows32 win32
@@ -37,8 +37,7 @@ fi
 
 printf 'subdirs(%s)\n' "$(printf '"%s" ' "${trees[@]}")" > build/CTestTestfile.cmake
 rc=0
-# The release archives' reproducibility check builds four trees; it is run before a release, not here.
-(cd build && ctest --output-on-failure -j2 -LE release "$@") || rc=$?
+(cd build && ctest --output-on-failure -j2 "$@") || rc=$?
 if [ $run32 = nowine ]; then
   (cd build/windows32 && ctest --output-on-failure -L nowine "$@") || rc=$?
 fi

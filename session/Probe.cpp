@@ -104,7 +104,7 @@ void FindProgramKeysUnder(RegistryStore& store, const ClassRoot& classes,
         CReg reg(store, classes);
         if (!reg.QueryString(name, L""))
             continue;
-        ProgramKeyFormat format{extension, reg.Text(), {}};
+        ProgramKeyFormat format{extension, reg.Text(), {}, {}};
         if (reg.QueryString(name + L"\\shell\\open\\command", L""))
             format.openCommand = reg.Text();
         if (reg.QueryString(name + L"\\DefaultIcon", L""))

@@ -1,5 +1,9 @@
 #include "win/Window.h"
 
+#include <cwchar>
+#include <exception>
+#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -239,6 +243,26 @@ bool Window::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result)
     return target && target->OnReflectedMessage(msg, wp, lp, result);
 }
 
+namespace {
+
+void TraceEscapedException(UINT msg)
+{
+    std::wstring what;
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        for (const char* c = e.what(); *c; ++c)
+            what += static_cast<unsigned char>(*c);  // ASCII is all our exceptions say
+    } catch (...) {
+        what = L"unknown exception";
+    }
+    wchar_t head[64];
+    swprintf(head, std::size(head), L"brellin: message 0x%04X: ", msg);
+    OutputDebugStringW((head + what + L"\n").c_str());
+}
+
+} // namespace
+
 LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp)
 {
     const CurrentMessage current{msg, wp, lp};
@@ -248,6 +272,9 @@ LRESULT Window::Dispatch(UINT msg, WPARAM wp, LPARAM lp)
         if (!Reflect(msg, wp, lp, result))
             result = WindowProc(msg, wp, lp);
     } catch (...) {
+        // An exception must not cross the system's window procedure; the
+        // message falls back to the default handling, and a debugger hears why.
+        TraceEscapedException(msg);
         result = DefProc(msg, wp, lp);
     }
     m_current = outer;
