@@ -10,6 +10,7 @@
 
 #include "page/HoverText.h"
 #include "assoc/ShellRefresh_win.h"
+#include "win/Dpi.h"
 #include "win/Handles.h"
 
 namespace brellin {
@@ -225,7 +226,7 @@ LRESULT CMAssosPage::HoverTipWindow::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
-    case WM_DPICHANGED:
+    case win::kDpiChangedMessage:
         OnDpiChanged(*reinterpret_cast<const RECT*>(lp));
         return 0;
     case WM_SYSCOMMAND:

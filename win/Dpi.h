@@ -10,6 +10,9 @@
 namespace win {
 
 inline constexpr UINT kBaseDpi = 96;
+// Sent from Windows 8.1 on; the headers declare it only for a newer target
+// than the oldest Windows these programs run on.
+inline constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED
 
 // The DPI the window is drawn at (the screen's when hwnd is null).
 UINT DpiOf(HWND hwnd);

@@ -80,9 +80,11 @@ TEST_F(PageBadInput, SettingsRowsThatCannotBeRegisteredAreSkipped)
     PageTexts texts;
     LoadReportTexts(BuiltinTextSource(), texts);
     EXPECT_TRUE(report.starts_with(texts.m_textReportPassedOver + L"\r\n")) << ToUtf8(report);
-    for (const BadExtension& bad : BadExtensions())
-        if (!bad.extension.empty())
+    for (const BadExtension& bad : BadExtensions()) {
+        if (!bad.extension.empty()) {
             EXPECT_NE(report.find(L"." + bad.extension), std::wstring::npos) << ToUtf8(bad.extension);
+        }
+    }
     for (const BadExtension& bad : BadExtensions())
         ExpectNothingWrittenFor(bad);
     EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".brtv1"), L"mplayer.brtv1");

@@ -191,7 +191,7 @@ TEST_F(PageScale, AChangedScaleTakesTheSuggestedPlaceAndRefitsTheColumns)
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         suggested = {window.left + 7, window.top + 5, window.right + 7 + 40, window.bottom + 5 + 30};
         const UINT dpi = win::DpiOf(dialog);
-        SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(dialog, win::kDpiChangedMessage, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
         GetWindowRect(dialog, &taken);
         const int width = listWidth - 2 - win::SystemMetric(SM_CXVSCROLL, dpi);
         expected = {width * 5 / 64, width * 10 / 64, width * 30 / 64, 0};

@@ -215,8 +215,9 @@ TEST_P(WindowLayerTest, NotificationsAreOfferedToTheChildFirst)
             EXPECT_THAT(child.reflected, testing::ElementsAre(msg));
             // Answered by the child, the parent never sees it.
             EXPECT_EQ(Saw(parent, msg), !answer) << "message " << msg;
-            if (answer)
+            if (answer) {
                 EXPECT_EQ(result, 42);
+            }
         }
     }
     // A notification without a child window, or from the window itself, is the parent's.
