@@ -1,5 +1,6 @@
 #include "listctrl/XHeaderCtrl.h"
 
+#include "listctrl/ListAccessible.h"
 #include "listctrl/MemDC.h"
 #include "win/Dpi.h"
 #include "win/Handles.h"
@@ -51,6 +52,13 @@ LRESULT CXHeaderCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_SYSCOLORCHANGE:
         ReadColors();
+        return Default();
+    case WM_GETOBJECT:
+        if (LRESULT answer = 0; m_accessible.Answer(wp, lp, [this] { return MakeHeaderAccessible(*this); }, answer))
+            return answer;
+        return Default();
+    case WM_NCDESTROY:
+        m_accessible.Reset();
         return Default();
     case WM_LBUTTONDBLCLK:
         // A double click acts as a second press.
