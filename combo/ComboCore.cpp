@@ -486,7 +486,9 @@ void ComboCore::OnPaint()
 
     const UINT classicState = DFCS_SCROLLDOWN | (m_bDropped ? DFCS_PUSHED | DFCS_FLAT : 0);
     ThemeLibrary& themes = Themes();
-    HTHEME theme = themes.IsThemed() ? themes.OpenThemeData(hwnd(), L"COMBOBOX") : nullptr;
+    // A visual style's fixed white face would ignore a high-contrast scheme.
+    const bool highContrast = win::HighContrastOn();
+    HTHEME theme = themes.IsThemed() && !highContrast ? themes.OpenThemeData(hwnd(), L"COMBOBOX") : nullptr;
     if (theme) {
         const int state = m_bDropped ? 3 /*CBXS_PRESSED*/ : m_bHot ? 2 /*CBXS_HOT*/ : 1 /*CBXS_NORMAL*/;
         COLORREF border = RGB(0, 0, 0);
@@ -521,7 +523,7 @@ void ComboCore::OnPaint()
     SetBkMode(dc, TRANSPARENT);
     win::SelectObjectScope useFont(dc, GetFont());
     FillSysColor(dc, text, highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+    SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : highContrast ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
     RECT draw = text;
     DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &draw, DT_SINGLELINE | DT_VCENTER);
 }

@@ -29,7 +29,7 @@ void Draw3dFrame(HDC dc, const RECT& rc, COLORREF topLeft, COLORREF bottomRight,
 
 } // namespace
 
-CXHeaderCtrl::CXHeaderCtrl() : m_textColor(GetSysColor(COLOR_BTNTEXT))
+CXHeaderCtrl::CXHeaderCtrl()
 {
     ReadColors();
 }
@@ -40,6 +40,7 @@ void CXHeaderCtrl::ReadColors()
     m_btnShadow = GetSysColor(COLOR_BTNSHADOW);
     m_btnFace = GetSysColor(COLOR_BTNFACE);
     m_btnText = GetSysColor(COLOR_BTNTEXT);
+    m_textColor = m_btnText;
 }
 
 LRESULT CXHeaderCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
@@ -51,7 +52,9 @@ LRESULT CXHeaderCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         OnPaint();
         return 0;
     case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
         ReadColors();
+        InvalidateRect(hwnd(), nullptr, TRUE);
         return Default();
     case WM_GETOBJECT:
         if (LRESULT answer = 0; m_accessible.Answer(wp, lp, [this] { return MakeHeaderAccessible(*this); }, answer))

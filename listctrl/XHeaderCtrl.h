@@ -30,7 +30,7 @@ private:
     void Paint(HDC dc);
     void ReadColors();
 
-    COLORREF m_textColor;
+    COLORREF m_textColor = 0;
     int m_spacing = 6;
     COLORREF m_btnHighlight = 0;
     COLORREF m_btnShadow = 0;

@@ -40,6 +40,7 @@ void CXListCtrl::ReadColors()
         COLOR_WINDOW,     COLOR_WINDOWTEXT};
     for (int i = 0; i < kColorCount; ++i)
         m_colors[i] = GetSysColor(kSystemIndex[i]);
+    m_bHighContrast = win::HighContrastOn();
 }
 
 bool CXListCtrl::Attach(HWND hwnd)
@@ -518,9 +519,14 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_ERASEBKGND:
         return OnEraseBkgnd(reinterpret_cast<HDC>(wp));
-    case WM_SYSCOLORCHANGE: {
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE: {
+        // High contrast switches with either; the header hears it from here.
         const LRESULT result = Default();
         ReadColors();
+        if (m_HeaderCtrl.hwnd())
+            m_HeaderCtrl.Send(msg, wp, lp);
+        InvalidateRect(hwnd(), nullptr, TRUE);
         return result;
     }
     case kFreeRetiredEditors:

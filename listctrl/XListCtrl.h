@@ -121,6 +121,8 @@ private:
     };
     void ReadColors();
     COLORREF Color(ColorIndex index) const { return m_colors[index]; }
+    // Read with the colours: the scheme is a high-contrast one.
+    bool m_bHighContrast = false;
 
     bool InRange(int nItem, int nSubItem) const;
     CellArray* Cells(int nItem) const;

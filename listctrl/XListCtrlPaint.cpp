@@ -24,11 +24,11 @@ void FillSolid(HDC dc, const RECT& rc, COLORREF color)
 
 // The tick, drawn for a 13-pixel box at 96 DPI and scaled: a column of three
 // pixels at every x from 3 to 9, its top on the line (3,5)-(5,7)-(9,3).
-void DrawCheckMark(HDC dc, int left, int top, UINT dpi)
+void DrawCheckMark(HDC dc, int left, int top, UINT dpi, COLORREF color)
 {
     const auto lineTop = [](double x) { return x <= 5 ? 2 + x : 12 - x; };
     const int thickness = win::Scale(3, dpi);
-    win::UniquePen pen(CreatePen(PS_SOLID, 1, kCheckMark));
+    win::UniquePen pen(CreatePen(PS_SOLID, 1, color));
     win::SelectObjectScope keep(dc, pen.get());
     for (int x = win::Scale(3, dpi); x < win::Scale(10, dpi); ++x) {
         const double x96 = static_cast<double>(x) * win::kBaseDpi / dpi;
@@ -62,6 +62,11 @@ LRESULT CXListCtrl::OnCustomDraw(NMLVCUSTOMDRAW& draw)
     const CellData* cell = cells ? cells->At(column) : nullptr;
     COLORREF background = cell ? cell->crBackground : Color(kWindow);
     COLORREF text = cell ? cell->crText : Color(kWindowText);
+    // The rows' own colours (by format type) give way to the user's scheme.
+    if (m_bHighContrast) {
+        background = Color(kWindow);
+        text = Color(kWindowText);
+    }
     draw.clrText = text;
     draw.clrTextBk = background;
 
@@ -81,7 +86,9 @@ void CXListCtrl::GetDrawColors(int nItem, int nSubItem, COLORREF& crText, COLORR
     const bool fullRow = Send(LVM_GETEXTENDEDLISTVIEWSTYLE) & LVS_EX_FULLROWSELECT;
     if (!fullRow && nSubItem != 0)
         return;
-    if (GetFocus() == hwnd()) {
+    // In high contrast the button face may be the window's colour: a selection
+    // without the focus keeps the highlight, the focus rectangle tells them apart.
+    if (GetFocus() == hwnd() || m_bHighContrast) {
         crText = Color(kHighlightText);
         crBackground = Color(kHighlight);
     } else if (GetWindowLongW(hwnd(), GWL_STYLE) & LVS_SHOWSELALWAYS) {
@@ -109,13 +116,15 @@ void CXListCtrl::DrawCheckbox(int nItem, int nSubItem, HDC dc, COLORREF crText, 
         box.left = rect.left + (rect.right - rect.left) / 2 - side / 2 - 1;
     box.right = box.left + side;
     box.bottom = box.top + side;
-    FillSolid(dc, box, Color(kWindow));
-    win::UniqueBrush frame(CreateSolidBrush(kCheckboxFrame));
+    // In high contrast the box takes the row's colours: its inside the
+    // background, its frame and tick the text.
+    FillSolid(dc, box, m_bHighContrast ? crBackground : Color(kWindow));
+    win::UniqueBrush frame(CreateSolidBrush(m_bHighContrast ? crText : kCheckboxFrame));
     FrameRect(dc, &box, frame.get());
 
     const CellData* cell = cells ? cells->At(nSubItem) : nullptr;
     if (cell && cell->nCheckedState == 1)
-        DrawCheckMark(dc, box.left, box.top, dpi);
+        DrawCheckMark(dc, box.left, box.top, dpi, m_bHighContrast ? crText : kCheckMark);
 
     if (!text.empty()) {
         SetBkMode(dc, TRANSPARENT);

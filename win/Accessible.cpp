@@ -83,8 +83,19 @@ void RaiseEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild)
         notify(event, hwnd, idObject, idChild);
 }
 
+namespace {
+std::optional<bool> g_highContrastOverride;
+}
+
+void OverrideHighContrast(std::optional<bool> on)
+{
+    g_highContrastOverride = on;
+}
+
 bool HighContrastOn()
 {
+    if (g_highContrastOverride)
+        return *g_highContrastOverride;
     HIGHCONTRASTW hc{};
     hc.cbSize = sizeof hc;
     return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON);

@@ -16,6 +16,7 @@
 #include <oleacc.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace win {
@@ -29,7 +30,11 @@ inline constexpr GUID kIidAccessible = {0x618736E0, 0x3C3D, 0x11CF, {0x81, 0x0C,
 void RaiseEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild);
 
 // Whether the user's scheme is a high-contrast one (SPI_GETHIGHCONTRAST).
+// Then our controls draw with the system colours alone.
 bool HighContrastOn();
+// The answer HighContrastOn gives instead of the system's, for tests on
+// systems that cannot switch it (Wine keeps it off); nullopt: the system's.
+void OverrideHighContrast(std::optional<bool> on);
 
 // A control's text for a screen reader: the text without its mnemonic
 // ampersands ("&&" stays one "&").
