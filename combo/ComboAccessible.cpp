@@ -25,7 +25,7 @@ protected:
             state |= m_combo.IsDropped() ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED;
             if (GetFocus() == hwnd())
                 state |= STATE_SYSTEM_FOCUSED;
-            if (!IsWindowEnabled(hwnd()))
+            if (win::HasStyle(hwnd(), WS_DISABLED))
                 state |= STATE_SYSTEM_UNAVAILABLE;
             return state;
         }

@@ -148,14 +148,13 @@ private:
         RECT rc{LVIR_BOUNDS, 0, 0, 0};
         RECT client{};
         GetClientRect(hwnd(), &client);
-        if (HWND header = reinterpret_cast<HWND>(m_list.Send(LVM_GETHEADER)); header && IsWindowVisible(header)) {
+        if (HWND header = reinterpret_cast<HWND>(m_list.Send(LVM_GETHEADER)); win::HasStyle(header, WS_VISIBLE)) {
             RECT h{};
             GetWindowRect(header, &h);
             client.top += h.bottom - h.top;
         }
-        RECT visible{};
-        return m_list.Send(LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rc)) &&
-               IntersectRect(&visible, &rc, &client);
+        return m_list.Send(LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rc)) && rc.bottom > client.top &&
+               rc.top < client.bottom && rc.right > client.left && rc.left < client.right;
     }
 
     // The list's own text when it has one, else its label's.

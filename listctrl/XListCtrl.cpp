@@ -507,6 +507,12 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
                 win::RaiseEvent(EVENT_OBJECT_FOCUS, hwnd(), OBJID_CLIENT, row + 1);
         return result;
     }
+    case WM_UPDATEUISTATE: {
+        // The focus cue comes or goes with the keyboard cues.
+        const LRESULT result = Default();
+        InvalidateRow(static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+        return result;
+    }
     case WM_GETOBJECT:
         if (LRESULT answer = 0; m_accessible.Answer(wp, lp, [this] { return MakeListAccessible(*this); }, answer))
             return answer;

@@ -175,6 +175,8 @@ private:
     void DrawText(int nItem, int nSubItem, HDC dc, COLORREF crText, COLORREF crBackground, const RECT& rect,
                   CellArray* cells);
     void OnPaint();
+    // The dotted frame round the focused row, for keyboard users.
+    void DrawFocusCue();
     LRESULT OnEraseBkgnd(HDC dc);
 
     CXHeaderCtrl m_HeaderCtrl;

@@ -172,8 +172,10 @@ void CXListCtrl::DrawText(int nItem, int nSubItem, HDC dc, COLORREF crText, COLO
 void CXListCtrl::OnPaint()
 {
     Default();
-    if (GetItemCount() != 0)
+    if (GetItemCount() != 0) {
+        DrawFocusCue();
         return;
+    }
     win::WindowDC dc(hwnd());
     win::SavedDCState keep(dc.get());
     RECT rc;
@@ -190,6 +192,45 @@ void CXListCtrl::OnPaint()
     SetBkColor(dc.get(), Color(kWindow));
     SelectObject(dc.get(), GetStockObject(ANSI_VAR_FONT));
     ::DrawTextW(dc.get(), kEmptyListText, -1, &rc, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+}
+
+void CXListCtrl::DrawFocusCue()
+{
+    // Shown as the dialog's keyboard cues say (WM_UPDATEUISTATE): from the
+    // first key on, or always when the user asked for them.
+    if (GetFocus() != hwnd() || (Send(WM_QUERYUISTATE) & UISF_HIDEFOCUS))
+        return;
+    const int row = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    RECT rc{LVIR_BOUNDS, 0, 0, 0};
+    if (row < 0 || !Send(LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rc)))
+        return;
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    rc.left = std::max(rc.left, client.left);
+    rc.right = std::min(rc.right, client.right);
+    // Inside the row, off the grid lines; not drawn over the header.
+    InflateRect(&rc, -1, -1);
+    if (HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER)); win::HasStyle(header, WS_VISIBLE)) {
+        RECT h{};
+        GetWindowRect(header, &h);
+        if (rc.top < client.top + (h.bottom - h.top))
+            return;
+    }
+    if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
+        return;
+    COLORREF text = Color(kWindowText), background = Color(kWindow);
+    GetDrawColors(row, 1, text, background);
+    win::WindowDC dc(hwnd());
+    win::SavedDCState keep(dc.get());
+    // A dotted line that is not XOR-drawn: painting it twice changes nothing.
+    win::UniquePen pen(CreatePen(PS_DOT, 1, text));
+    SelectObject(dc.get(), pen.get());
+    SetBkMode(dc.get(), TRANSPARENT);
+    const POINT corners[] = {{rc.left, rc.top}, {rc.right - 1, rc.top}, {rc.right - 1, rc.bottom - 1},
+                             {rc.left, rc.bottom - 1}, {rc.left, rc.top}};
+    MoveToEx(dc.get(), corners[0].x, corners[0].y, nullptr);
+    for (int i = 1; i < 5; ++i)
+        LineTo(dc.get(), corners[i].x, corners[i].y);
 }
 
 LRESULT CXListCtrl::OnEraseBkgnd(HDC dc)

@@ -115,11 +115,16 @@ std::wstring WithoutMnemonic(const std::wstring& text)
     return out;
 }
 
+bool HasStyle(HWND hwnd, DWORD style)
+{
+    return hwnd && (static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & style) == style;
+}
+
 std::wstring LabelTextOf(HWND control)
 {
+    // A static control says so when the dialog manager asks it.
     HWND previous = control ? GetWindow(control, GW_HWNDPREV) : nullptr;
-    wchar_t className[16] = {};
-    if (!previous || !GetClassNameW(previous, className, 16) || _wcsicmp(className, L"Static") != 0)
+    if (!previous || !(SendMessageW(previous, WM_GETDLGCODE, 0, 0) & DLGC_STATIC))
         return {};
     const int length = GetWindowTextLengthW(previous);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -351,7 +356,7 @@ HRESULT AccessibleObject::accSelect(long flags, VARIANT child)
 
 bool AccessibleObject::Location(long child, RECT& screen) const
 {
-    if (child != 0 || !IsWindowVisible(m_hwnd))
+    if (child != 0 || !HasStyle(m_hwnd, WS_VISIBLE))
         return false;
     GetClientRect(m_hwnd, &screen);
     MapWindowPoints(m_hwnd, nullptr, reinterpret_cast<POINT*>(&screen), 2);

@@ -42,6 +42,9 @@ std::wstring WithoutMnemonic(const std::wstring& text);
 // The text of the static label in front of a control in the dialog's order,
 // as a screen reader names an unlabelled control; empty when none.
 std::wstring LabelTextOf(HWND control);
+// Whether the window has the style bit (WS_VISIBLE, WS_DISABLED), read
+// without the user32 functions the programs do not import.
+bool HasStyle(HWND hwnd, DWORD style);
 
 // The base of our accessible objects. Reference counted as COM wants; the
 // control keeps it in an AccessibleSlot, which cuts it off from the control

@@ -9,6 +9,7 @@
 #include "base/Strings.h"
 #include "listctrl/XCombo.h"
 #include "tests/support/AccessibleClient_win.h"
+#include "win/Handles.h"
 
 using namespace brellin;
 using namespace pagetest;
@@ -344,6 +345,58 @@ TEST_F(PageAccessibility, TheTypeBoxIsAComboNamedByItsColumn)
         EXPECT_EQ(box.Value(), page->m_list.GetItemText(row, 3));
         EXPECT_EQ(box.ChildCount(), static_cast<long>(page->Model().m_catalogue.m_typeNames.size()));
         EXPECT_EQ(box.Name(1), page->Model().m_catalogue.m_typeNames[0]);
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// Tab goes round every control the templates make tab stops, in their order;
+// the list's focused row shows a dotted frame while keyboard cues are on.
+TEST_F(PageAccessibility, TabFollowsTheTemplatesOrderAndTheFocusedRowShows)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        std::vector<HWND> stops;
+        for (HWND child = GetWindow(page->hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            if ((GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP) && IsWindowVisible(child) && IsWindowEnabled(child))
+                stops.push_back(child);
+        ASSERT_EQ(stops.front(), page->m_list.hwnd());
+        EXPECT_EQ(stops.back(), page->m_iconSetCombo.hwnd());
+        FocusRow(*page, 2);
+        for (size_t i = 1; i <= stops.size(); ++i) {
+            const HWND expected = stops[i % stops.size()];
+            TypeKey(VK_TAB);
+            EXPECT_TRUE(WaitFor([&] { return GetFocus() == expected; }, "the focus on tab stop " + std::to_string(i)))
+                << GetDlgCtrlID(GetFocus());
+        }
+        TypeKey(VK_TAB, {VK_SHIFT});
+        EXPECT_TRUE(WAIT_FOR(GetFocus() == stops.back()));
+        TypeKey(VK_TAB);
+        ASSERT_TRUE(WAIT_FOR(GetFocus() == page->m_list.hwnd()));
+        PumpUntilIdle();
+
+        // The dots of the frame: the selected row's text colour on its top
+        // inner line, in the Description column (clear of check boxes).
+        const auto dotsOnRow = [&](int row) {
+            RECT rc{};
+            page->m_list.GetSubItemRect(row, 2, LVIR_BOUNDS, rc);
+            win::WindowDC dc(page->m_list.hwnd());
+            int dots = 0;
+            for (int x = rc.left + 2; x < rc.left + 60; ++x)
+                dots += GetPixel(dc.get(), x, rc.top + 1) == GetSysColor(COLOR_HIGHLIGHTTEXT);
+            return dots;
+        };
+        EXPECT_GT(dotsOnRow(2), 5);
+        EXPECT_EQ(dotsOnRow(3), 0);
+        // Gone with the focus, back with it. (Wine shows keyboard cues always:
+        // it keeps UISF_HIDEFOCUS off whatever WM_CHANGEUISTATE asks.)
+        TypeKey(VK_TAB);
+        ASSERT_TRUE(WAIT_FOR(GetFocus() == stops[1]));
+        PumpUntilIdle();
+        EXPECT_EQ(dotsOnRow(2), 0);
+        TypeKey(VK_TAB, {VK_SHIFT});
+        ASSERT_TRUE(WAIT_FOR(GetFocus() == page->m_list.hwnd()));
+        PumpUntilIdle();
+        EXPECT_GT(dotsOnRow(2), 5);
         page->EndDialog(IDCANCEL);
     });
 }
