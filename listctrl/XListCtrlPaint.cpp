@@ -208,8 +208,9 @@ void CXListCtrl::DrawFocusCue()
     GetClientRect(hwnd(), &client);
     rc.left = std::max(rc.left, client.left);
     rc.right = std::min(rc.right, client.right);
-    // Inside the row, off the grid lines; not drawn over the header.
-    InflateRect(&rc, -1, -1);
+    // Inside the row, off the grid lines and the selection's edge pixels;
+    // not drawn over the header.
+    InflateRect(&rc, -2, -1);
     if (HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER)); win::HasStyle(header, WS_VISIBLE)) {
         RECT h{};
         GetWindowRect(header, &h);
