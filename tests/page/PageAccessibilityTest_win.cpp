@@ -157,6 +157,14 @@ TEST_F(PageAccessibility, ReadsRowsHeaderAndIconSetsInEachLanguage)
                 EXPECT_EQ(header.Name(column), titles[static_cast<size_t>(column - 1)]) << what << " " << column;
             }
 
+            // Every control of the page has a name a reader can say.
+            for (HWND child = GetWindow(page->hwnd(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+                if (!(GetWindowLongW(child, GWL_STYLE) & WS_TABSTOP))
+                    continue;
+                AccessibleClient control(child);
+                EXPECT_FALSE(control.Name().empty()) << what << " control " << GetDlgCtrlID(child);
+            }
+
             AccessibleClient icons(page->m_iconSetCombo.hwnd());
             ASSERT_TRUE(icons) << what;
             EXPECT_EQ(icons.Role(), ROLE_SYSTEM_COMBOBOX) << what;
