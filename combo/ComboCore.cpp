@@ -1,5 +1,6 @@
 #include "combo/ComboCore.h"
 
+#include "combo/ComboAccessible.h"
 #include "combo/DropCore.h"
 #include "combo/ThemeLibrary.h"
 #include "win/Dpi.h"
@@ -63,6 +64,23 @@ ComboCore::~ComboCore()
         DestroyWindow();
 }
 
+// ---- screen readers ---------------------------------------------------------
+
+std::wstring ComboCore::AccessibleName() const
+{
+    return m_accessibleName.empty() ? win::LabelTextOf(hwnd()) : m_accessibleName;
+}
+
+void ComboCore::RaiseValueChange()
+{
+    win::RaiseEvent(EVENT_OBJECT_VALUECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void ComboCore::RaiseStateChange()
+{
+    win::RaiseEvent(EVENT_OBJECT_STATECHANGE, hwnd(), OBJID_CLIENT, CHILDID_SELF);
+}
+
 // ---- entries ---------------------------------------------------------------
 
 int ComboCore::AddString(const std::wstring& text)
@@ -77,6 +95,7 @@ int ComboCore::SetCurSel(int index)
         m_curSel = -1;
         m_text.clear();
         Repaint();
+        RaiseValueChange();
         return -1;
     }
     if (GetCount() == 0) {
@@ -89,6 +108,7 @@ int ComboCore::SetCurSel(int index)
     m_curSel = index;
     m_text = m_items[index]->text;
     Repaint();
+    RaiseValueChange();
     return index;
 }
 
@@ -198,7 +218,10 @@ void ComboCore::OpenDropDown()
     }
     if (m_pDropWnd && m_pDropWnd->hwnd())
         ShowWindow(m_pDropWnd->hwnd(), SW_SHOW);
+    const bool changed = !m_bDropped;
     m_bDropped = true;
+    if (changed)
+        RaiseStateChange();
 }
 
 void ComboCore::CloseDropDown()
@@ -211,6 +234,7 @@ void ComboCore::CloseDropDown()
     m_bClosed = true;
     ShowWindow(m_pDropWnd->hwnd(), SW_HIDE);
     m_bDropped = false;
+    RaiseStateChange();
     m_pDropWnd->DestroyWindow();
     // Its scroll bar may be tracking a press in a loop of its own that has
     // dispatched this close: the objects go once their handlers have returned.
@@ -241,6 +265,7 @@ void ComboCore::TakeChoice(int row)
     m_text = m_pDropWnd->Entries()[row]->text;
     m_curSel = FindStringExact(-1, m_text);
     SetWindowTextW(hwnd(), m_text.c_str());
+    RaiseValueChange();
     m_bSelectionMade = true;
     Notify(CBN_SELENDOK);
     Repaint();
@@ -269,6 +294,8 @@ void ComboCore::MoveChoiceTo(int index)
     m_curSel = index;
     m_text = m_items[index]->text;
     Repaint();
+    if (changed)
+        RaiseValueChange();
     if (changed) {
         Notify(CBN_SELENDOK);
         Notify(CBN_SELCHANGE);
@@ -459,7 +486,9 @@ void ComboCore::OnPaint()
 
     const UINT classicState = DFCS_SCROLLDOWN | (m_bDropped ? DFCS_PUSHED | DFCS_FLAT : 0);
     ThemeLibrary& themes = Themes();
-    HTHEME theme = themes.IsThemed() ? themes.OpenThemeData(hwnd(), L"COMBOBOX") : nullptr;
+    // A visual style's fixed white face would ignore a high-contrast scheme.
+    const bool highContrast = win::HighContrastOn();
+    HTHEME theme = themes.IsThemed() && !highContrast ? themes.OpenThemeData(hwnd(), L"COMBOBOX") : nullptr;
     if (theme) {
         const int state = m_bDropped ? 3 /*CBXS_PRESSED*/ : m_bHot ? 2 /*CBXS_HOT*/ : 1 /*CBXS_NORMAL*/;
         COLORREF border = RGB(0, 0, 0);
@@ -494,7 +523,7 @@ void ComboCore::OnPaint()
     SetBkMode(dc, TRANSPARENT);
     win::SelectObjectScope useFont(dc, GetFont());
     FillSysColor(dc, text, highlighted ? COLOR_HIGHLIGHT : COLOR_WINDOW);
-    SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT));
+    SetTextColor(dc, GetSysColor(highlighted ? COLOR_HIGHLIGHTTEXT : highContrast ? COLOR_WINDOWTEXT : COLOR_BTNTEXT));
     RECT draw = text;
     DrawTextW(dc, m_text.c_str(), static_cast<int>(m_text.size()), &draw, DT_SINGLELINE | DT_VCENTER);
 }
@@ -637,6 +666,10 @@ LRESULT ComboCore::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         else
             OnComplete(); // a choice taken in the drop-down has closed it already
         return 1;
+    case WM_ACB_CHOOSE:
+        if (!m_pDropWnd)
+            MoveChoiceTo(static_cast<int>(wp));
+        return 1;
     case WM_ACB_TOGGLEDROPDOWN:
         if (m_pDropWnd)
             CloseDropDown();
@@ -651,7 +684,12 @@ LRESULT ComboCore::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         DiscardDropDown();
         break;
     case WM_NCDESTROY:
+        m_accessible.Reset();
         m_pFont.reset();
+        break;
+    case WM_GETOBJECT:
+        if (LRESULT answer = 0; m_accessible.Answer(wp, lp, [this] { return MakeComboAccessible(*this); }, answer))
+            return answer;
         break;
     }
     return Default();

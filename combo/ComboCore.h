@@ -12,6 +12,7 @@
 //       LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;   // focus
 //   };
 #include "combo/ComboFamily.h"
+#include "win/Accessible.h"
 #include "win/Handles.h"
 #include "win/Window.h"
 
@@ -27,6 +28,8 @@ constexpr UINT WM_ACB_CLOSEDROPDOWN = 0x402;
 constexpr UINT WM_ACB_TAKECAPTURE = 0x403;     // to the pop-up, its list or its scroll bar
 constexpr UINT WM_ACB_RELEASECAPTURE = 0x404;
 constexpr UINT WM_ACB_TOGGLEDROPDOWN = 0x465;
+// Chooses entry wParam while closed, as the arrow keys do (a screen reader's choice).
+constexpr UINT WM_ACB_CHOOSE = 0x466;
 
 // Thrown by a combo's constructor when its window class cannot be registered
 // (the one error a combo raises).
@@ -98,6 +101,11 @@ public:
     // Toggles the drop-down (WM_ACB_TOGGLEDROPDOWN) and repaints, as F4 does.
     void ToggleDropDown();
 
+    // What a screen reader calls the combo; empty: the text of the label in
+    // front of it.
+    void SetAccessibleName(std::wstring name) { m_accessibleName = std::move(name); }
+    std::wstring AccessibleName() const;
+
     // The family's keys, while the combo itself is the target.
     bool PreTranslateMessage(MSG& msg) override;
 
@@ -152,8 +160,14 @@ private:
     RECT TextRect(const RECT& client, int buttonLeft, UINT dpi) const;
     bool OnKey(UINT key);
 
+    // The shown text or the drop-down's state changed: screen readers hear of it.
+    void RaiseValueChange();
+    void RaiseStateChange();
+
     const ComboFamily& m_family;
     HWND m_notifyTarget;
+    std::wstring m_accessibleName;
+    win::AccessibleSlot m_accessible;
     RECT m_rcDropWnd{};
     bool m_bClosed = false;
 

@@ -1,5 +1,6 @@
 #include "listctrl/XHeaderCtrl.h"
 
+#include "listctrl/ListAccessible.h"
 #include "listctrl/MemDC.h"
 #include "win/Dpi.h"
 #include "win/Handles.h"
@@ -28,7 +29,7 @@ void Draw3dFrame(HDC dc, const RECT& rc, COLORREF topLeft, COLORREF bottomRight,
 
 } // namespace
 
-CXHeaderCtrl::CXHeaderCtrl() : m_textColor(GetSysColor(COLOR_BTNTEXT))
+CXHeaderCtrl::CXHeaderCtrl()
 {
     ReadColors();
 }
@@ -39,6 +40,7 @@ void CXHeaderCtrl::ReadColors()
     m_btnShadow = GetSysColor(COLOR_BTNSHADOW);
     m_btnFace = GetSysColor(COLOR_BTNFACE);
     m_btnText = GetSysColor(COLOR_BTNTEXT);
+    m_textColor = m_btnText;
 }
 
 LRESULT CXHeaderCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
@@ -50,7 +52,16 @@ LRESULT CXHeaderCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         OnPaint();
         return 0;
     case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
         ReadColors();
+        InvalidateRect(hwnd(), nullptr, TRUE);
+        return Default();
+    case WM_GETOBJECT:
+        if (LRESULT answer = 0; m_accessible.Answer(wp, lp, [this] { return MakeHeaderAccessible(*this); }, answer))
+            return answer;
+        return Default();
+    case WM_NCDESTROY:
+        m_accessible.Reset();
         return Default();
     case WM_LBUTTONDBLCLK:
         // A double click acts as a second press.

@@ -3,6 +3,7 @@
 // raised frame around the columns and the titles with their columns'
 // alignment. Items keep their data in the platform header. The list attaches
 // it to its header window (CXListCtrl::SubclassHeaderControl).
+#include "win/Accessible.h"
 #include "win/Window.h"
 
 #include <commctrl.h>
@@ -29,11 +30,12 @@ private:
     void Paint(HDC dc);
     void ReadColors();
 
-    COLORREF m_textColor;
+    COLORREF m_textColor = 0;
     int m_spacing = 6;
     COLORREF m_btnHighlight = 0;
     COLORREF m_btnShadow = 0;
     COLORREF m_btnFace = 0;
     COLORREF m_btnText = 0;
     CXListCtrl* m_list = nullptr;
+    win::AccessibleSlot m_accessible;
 };

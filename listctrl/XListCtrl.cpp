@@ -6,7 +6,10 @@
 
 #include <windowsx.h>
 
+#include "listctrl/ListAccessible.h"
+
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 CXListCtrl::CXListCtrl()
@@ -37,6 +40,7 @@ void CXListCtrl::ReadColors()
         COLOR_WINDOW,     COLOR_WINDOWTEXT};
     for (int i = 0; i < kColorCount; ++i)
         m_colors[i] = GetSysColor(kSystemIndex[i]);
+    m_bHighContrast = win::HighContrastOn();
 }
 
 bool CXListCtrl::Attach(HWND hwnd)
@@ -178,9 +182,51 @@ BOOL CXListCtrl::SetCheckbox(int nItem, int nSubItem, int nCheckedState)
     CellData* cell = Cell(nItem, nSubItem);
     if (!cell)
         return FALSE;
-    cell->nCheckedState = nCheckedState;
+    SetCheckedState(nItem, *cell, nCheckedState);
     UpdateSubItem(nItem, nSubItem);
     return TRUE;
+}
+
+void CXListCtrl::SetCheckedState(int nItem, CellData& cell, int nCheckedState)
+{
+    const bool changed = cell.nCheckedState != nCheckedState;
+    cell.nCheckedState = nCheckedState;
+    if (changed)
+        win::RaiseEvent(EVENT_OBJECT_STATECHANGE, hwnd(), OBJID_CLIENT, nItem + 1);
+}
+
+int CXListCtrl::CheckboxColumn(int nItem) const
+{
+    CellArray* cells = Cells(nItem);
+    for (int column = 0, columns = GetColumns(); cells && column < columns; ++column)
+        if (const CellData* cell = cells->At(column); cell && cell->nCheckedState >= 0)
+            return column;
+    return -1;
+}
+
+bool CXListCtrl::ToggleCheckbox(int nItem)
+{
+    const int column = nItem >= 0 ? CheckboxColumn(nItem) : -1;
+    CellData* cell = column >= 0 ? Cell(nItem, column) : nullptr;
+    if (!cell)
+        return false;
+    SetCheckedState(nItem, *cell, cell->nCheckedState == 0 ? 1 : 0);
+    UpdateSubItem(nItem, column);
+    NotifyParent(WM_XLISTCTRL_CHECKBOX_CLICKED, nItem, column);
+    return true;
+}
+
+std::wstring CXListCtrl::GetColumnTitle(int nSubItem) const
+{
+    HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));
+    wchar_t text[160] = {};
+    HDITEMW item{};
+    item.mask = HDI_TEXT;
+    item.pszText = text;
+    item.cchTextMax = static_cast<int>(std::size(text));
+    if (!header || nSubItem < 0 || !SendMessageW(header, HDM_GETITEMW, nSubItem, reinterpret_cast<LPARAM>(&item)))
+        return {};
+    return text;
 }
 
 int CXListCtrl::GetCheckbox(int nItem, int nSubItem) const
@@ -356,9 +402,21 @@ bool CXListCtrl::OnReflectedMessage(UINT msg, WPARAM, LPARAM lp, LRESULT& result
         const auto& change = *reinterpret_cast<NMLISTVIEW*>(lp);
         if ((change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED))
             InvalidateRow(change.iItem);
+        RaiseRowEvents(change);
     }
     // NM_CLICK and LVN_COLUMNCLICK change nothing here; the parent sees them.
     return false;
+}
+
+void CXListCtrl::RaiseRowEvents(const NMLISTVIEW& change)
+{
+    if (!(change.uChanged & LVIF_STATE) || change.iItem < 0)
+        return;
+    const UINT gained = change.uNewState & ~change.uOldState;
+    if ((gained & LVIS_FOCUSED) && GetFocus() == hwnd())
+        win::RaiseEvent(EVENT_OBJECT_FOCUS, hwnd(), OBJID_CLIENT, change.iItem + 1);
+    if (gained & LVIS_SELECTED)
+        win::RaiseEvent(EVENT_OBJECT_SELECTION, hwnd(), OBJID_CLIENT, change.iItem + 1);
 }
 
 void CXListCtrl::EnsureVisibleLater(int nItem)
@@ -397,6 +455,7 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         m_bHeaderSubclassed = FALSE;
         return Default();
     case WM_NCDESTROY:
+        m_accessible.Reset();
         // Editors cannot outlive the list's window: nothing would end them.
         if (m_pEdit)
             Retire(std::move(m_pEdit));
@@ -441,8 +500,23 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         // The selected row changes colours with the focus.
         const LRESULT result = Default();
         InvalidateRow(GetCurSel());
+        // The focus lands on the row a screen reader should read, not the list.
+        if (msg == WM_SETFOCUS)
+            if (const int row = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+                row >= 0)
+                win::RaiseEvent(EVENT_OBJECT_FOCUS, hwnd(), OBJID_CLIENT, row + 1);
         return result;
     }
+    case WM_UPDATEUISTATE: {
+        // The focus cue comes or goes with the keyboard cues.
+        const LRESULT result = Default();
+        InvalidateRow(static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+        return result;
+    }
+    case WM_GETOBJECT:
+        if (LRESULT answer = 0; m_accessible.Answer(wp, lp, [this] { return MakeListAccessible(*this); }, answer))
+            return answer;
+        return Default();
     case WM_TIMER:
         OnTimer(wp);
         return Default();
@@ -451,9 +525,14 @@ LRESULT CXListCtrl::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         return 0;
     case WM_ERASEBKGND:
         return OnEraseBkgnd(reinterpret_cast<HDC>(wp));
-    case WM_SYSCOLORCHANGE: {
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE: {
+        // High contrast switches with either; the header hears it from here.
         const LRESULT result = Default();
         ReadColors();
+        if (m_HeaderCtrl.hwnd())
+            m_HeaderCtrl.Send(msg, wp, lp);
+        InvalidateRect(hwnd(), nullptr, TRUE);
         return result;
     }
     case kFreeRetiredEditors:

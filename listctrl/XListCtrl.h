@@ -15,6 +15,7 @@
 // BOOL results, FALSE (or -1 where stated) for anything out of range.
 #include "listctrl/CellData.h"
 #include "listctrl/XHeaderCtrl.h"
+#include "win/Accessible.h"
 #include "win/Handles.h"
 
 #include <commctrl.h>
@@ -63,6 +64,13 @@ public:
     // nCheckedState: -1 no check box, 0 unchecked, 1 checked. Sends nothing.
     BOOL SetCheckbox(int nItem, int nSubItem, int nCheckedState);
     int GetCheckbox(int nItem, int nSubItem) const;
+    // The row's check box changes as a click on it or Space on the row would
+    // change it, with the parent told; false when the row has none.
+    bool ToggleCheckbox(int nItem);
+    // The column of the row's check box, or -1.
+    int CheckboxColumn(int nItem) const;
+    // A column's title in the header; empty when out of range.
+    std::wstring GetColumnTitle(int nSubItem) const;
     // Makes a cell editable by click; there is no way back.
     BOOL SetEdit(int nItem, int nSubItem);
     // Offers *pStrings (kept by pointer: it must outlive the rows) in a
@@ -113,6 +121,8 @@ private:
     };
     void ReadColors();
     COLORREF Color(ColorIndex index) const { return m_colors[index]; }
+    // Read with the colours: the scheme is a high-contrast one.
+    bool m_bHighContrast = false;
 
     bool InRange(int nItem, int nSubItem) const;
     CellArray* Cells(int nItem) const;
@@ -120,6 +130,10 @@ private:
     void FreeCells(int nItem);
     void FreeAllCells();
     void NotifyParent(UINT msg, int nItem, int nSubItem);
+    // Every change of a check box goes through here: screen readers hear of it.
+    void SetCheckedState(int nItem, CellData& cell, int nCheckedState);
+    // Focus and selection moves, for screen readers.
+    void RaiseRowEvents(const NMLISTVIEW& change);
 
     // Mouse and keys.
     void OnLButtonDown(POINT pt);
@@ -161,6 +175,8 @@ private:
     void DrawText(int nItem, int nSubItem, HDC dc, COLORREF crText, COLORREF crBackground, const RECT& rect,
                   CellArray* cells);
     void OnPaint();
+    // The dotted frame round the focused row, for keyboard users.
+    void DrawFocusCue();
     LRESULT OnEraseBkgnd(HDC dc);
 
     CXHeaderCtrl m_HeaderCtrl;
@@ -183,4 +199,5 @@ private:
     std::array<COLORREF, kColorCount> m_colors{};
     std::vector<std::unique_ptr<CXEdit>> m_retiredEdits;
     std::vector<std::unique_ptr<CXCombo>> m_retiredCombos;
+    win::AccessibleSlot m_accessible;
 };

@@ -45,7 +45,7 @@ void CXListCtrl::OnLButtonDown(POINT pt)
         const int column = HitColumn(row, pt);
         if (CellData* cell = column >= 0 ? cells->At(column) : nullptr) {
             if (cell->nCheckedState >= 0) {
-                cell->nCheckedState = cell->nCheckedState == 0 ? 1 : 0;
+                SetCheckedState(row, *cell, cell->nCheckedState == 0 ? 1 : 0);
                 UpdateSubItem(row, column);
                 NotifyParent(WM_XLISTCTRL_CHECKBOX_CLICKED, row, column);
                 Default();
@@ -149,7 +149,7 @@ bool CXListCtrl::ToggleCheckboxesByKey()
         CellData* cell = Cell(row, column);
         if (cell->nCheckedState == state)
             continue;
-        cell->nCheckedState = state;
+        SetCheckedState(row, *cell, state);
         UpdateSubItem(row, column);
         NotifyParent(WM_XLISTCTRL_CHECKBOX_CLICKED, row, column);
     }
@@ -278,6 +278,7 @@ void CXListCtrl::StartComboEdit(int nItem, int nSubItem)
     }
     m_nComboItem = nItem;
     m_nComboSubItem = nSubItem;
+    m_pCombo->SetAccessibleName(GetColumnTitle(nSubItem));
     RECT face = cell;
     face.top -= 1;
     face.left += 1;

@@ -24,11 +24,11 @@ void FillSolid(HDC dc, const RECT& rc, COLORREF color)
 
 // The tick, drawn for a 13-pixel box at 96 DPI and scaled: a column of three
 // pixels at every x from 3 to 9, its top on the line (3,5)-(5,7)-(9,3).
-void DrawCheckMark(HDC dc, int left, int top, UINT dpi)
+void DrawCheckMark(HDC dc, int left, int top, UINT dpi, COLORREF color)
 {
     const auto lineTop = [](double x) { return x <= 5 ? 2 + x : 12 - x; };
     const int thickness = win::Scale(3, dpi);
-    win::UniquePen pen(CreatePen(PS_SOLID, 1, kCheckMark));
+    win::UniquePen pen(CreatePen(PS_SOLID, 1, color));
     win::SelectObjectScope keep(dc, pen.get());
     for (int x = win::Scale(3, dpi); x < win::Scale(10, dpi); ++x) {
         const double x96 = static_cast<double>(x) * win::kBaseDpi / dpi;
@@ -62,6 +62,11 @@ LRESULT CXListCtrl::OnCustomDraw(NMLVCUSTOMDRAW& draw)
     const CellData* cell = cells ? cells->At(column) : nullptr;
     COLORREF background = cell ? cell->crBackground : Color(kWindow);
     COLORREF text = cell ? cell->crText : Color(kWindowText);
+    // The rows' own colours (by format type) give way to the user's scheme.
+    if (m_bHighContrast) {
+        background = Color(kWindow);
+        text = Color(kWindowText);
+    }
     draw.clrText = text;
     draw.clrTextBk = background;
 
@@ -81,7 +86,9 @@ void CXListCtrl::GetDrawColors(int nItem, int nSubItem, COLORREF& crText, COLORR
     const bool fullRow = Send(LVM_GETEXTENDEDLISTVIEWSTYLE) & LVS_EX_FULLROWSELECT;
     if (!fullRow && nSubItem != 0)
         return;
-    if (GetFocus() == hwnd()) {
+    // In high contrast the button face may be the window's colour: a selection
+    // without the focus keeps the highlight, the focus rectangle tells them apart.
+    if (GetFocus() == hwnd() || m_bHighContrast) {
         crText = Color(kHighlightText);
         crBackground = Color(kHighlight);
     } else if (GetWindowLongW(hwnd(), GWL_STYLE) & LVS_SHOWSELALWAYS) {
@@ -109,13 +116,15 @@ void CXListCtrl::DrawCheckbox(int nItem, int nSubItem, HDC dc, COLORREF crText, 
         box.left = rect.left + (rect.right - rect.left) / 2 - side / 2 - 1;
     box.right = box.left + side;
     box.bottom = box.top + side;
-    FillSolid(dc, box, Color(kWindow));
-    win::UniqueBrush frame(CreateSolidBrush(kCheckboxFrame));
+    // In high contrast the box takes the row's colours: its inside the
+    // background, its frame and tick the text.
+    FillSolid(dc, box, m_bHighContrast ? crBackground : Color(kWindow));
+    win::UniqueBrush frame(CreateSolidBrush(m_bHighContrast ? crText : kCheckboxFrame));
     FrameRect(dc, &box, frame.get());
 
     const CellData* cell = cells ? cells->At(nSubItem) : nullptr;
     if (cell && cell->nCheckedState == 1)
-        DrawCheckMark(dc, box.left, box.top, dpi);
+        DrawCheckMark(dc, box.left, box.top, dpi, m_bHighContrast ? crText : kCheckMark);
 
     if (!text.empty()) {
         SetBkMode(dc, TRANSPARENT);
@@ -163,8 +172,10 @@ void CXListCtrl::DrawText(int nItem, int nSubItem, HDC dc, COLORREF crText, COLO
 void CXListCtrl::OnPaint()
 {
     Default();
-    if (GetItemCount() != 0)
+    if (GetItemCount() != 0) {
+        DrawFocusCue();
         return;
+    }
     win::WindowDC dc(hwnd());
     win::SavedDCState keep(dc.get());
     RECT rc;
@@ -181,6 +192,46 @@ void CXListCtrl::OnPaint()
     SetBkColor(dc.get(), Color(kWindow));
     SelectObject(dc.get(), GetStockObject(ANSI_VAR_FONT));
     ::DrawTextW(dc.get(), kEmptyListText, -1, &rc, DT_CENTER | DT_WORDBREAK | DT_NOPREFIX | DT_NOCLIP);
+}
+
+void CXListCtrl::DrawFocusCue()
+{
+    // Shown as the dialog's keyboard cues say (WM_UPDATEUISTATE): from the
+    // first key on, or always when the user asked for them.
+    if (GetFocus() != hwnd() || (Send(WM_QUERYUISTATE) & UISF_HIDEFOCUS))
+        return;
+    const int row = static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    RECT rc{LVIR_BOUNDS, 0, 0, 0};
+    if (row < 0 || !Send(LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rc)))
+        return;
+    RECT client;
+    GetClientRect(hwnd(), &client);
+    rc.left = std::max(rc.left, client.left);
+    rc.right = std::min(rc.right, client.right);
+    // Inside the row, off the grid lines and the selection's edge pixels;
+    // not drawn over the header.
+    InflateRect(&rc, -2, -1);
+    if (HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER)); win::HasStyle(header, WS_VISIBLE)) {
+        RECT h{};
+        GetWindowRect(header, &h);
+        if (rc.top < client.top + (h.bottom - h.top))
+            return;
+    }
+    if (rc.right - rc.left < 2 || rc.bottom - rc.top < 2)
+        return;
+    COLORREF text = Color(kWindowText), background = Color(kWindow);
+    GetDrawColors(row, 1, text, background);
+    win::WindowDC dc(hwnd());
+    win::SavedDCState keep(dc.get());
+    // A dotted line that is not XOR-drawn: painting it twice changes nothing.
+    win::UniquePen pen(CreatePen(PS_DOT, 1, text));
+    SelectObject(dc.get(), pen.get());
+    SetBkMode(dc.get(), TRANSPARENT);
+    const POINT corners[] = {{rc.left, rc.top}, {rc.right - 1, rc.top}, {rc.right - 1, rc.bottom - 1},
+                             {rc.left, rc.bottom - 1}, {rc.left, rc.top}};
+    MoveToEx(dc.get(), corners[0].x, corners[0].y, nullptr);
+    for (int i = 1; i < 5; ++i)
+        LineTo(dc.get(), corners[i].x, corners[i].y);
 }
 
 LRESULT CXListCtrl::OnEraseBkgnd(HDC dc)

@@ -106,6 +106,8 @@ bool CMAssosPage::OnInitDialog()
     m_iconSetCombo.SetCurSel(m_model.m_iconSetIndex);
     m_list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     SetupColumns();
+    // The list shows no text of its own: a screen reader names it by the page.
+    SetWindowTextW(m_list.hwnd(), Texts().m_textTitle.c_str());
     FitSwitchTexts();
     ShowRows();
     if (m_model.m_mpcPresent)

@@ -239,6 +239,13 @@ LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
         if (reinterpret_cast<HWND>(wp) == m_list.hwnd() && LOWORD(lp) == HTCLIENT)
             TrackHover();
         break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+        // Only top-level windows hear of a new scheme (high contrast on or
+        // off): the list reads its colours again, everything is drawn anew.
+        m_list.Send(msg, wp, lp);
+        RedrawWindow(hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        break;
     }
     return Dialog::WindowProc(msg, wp, lp);
 }
