@@ -38,13 +38,9 @@ enum PageControlId : int {
     kIdIconSet = 1151,
 };
 
-// RtlGetVersion, and opening a "Default apps…" target: ERROR_SUCCESS, or the
-// system's error (ERROR_NOT_SUPPORTED when its handler class is missing).
-WindowsVersion RunningWindowsVersion();
+// Opening a "Default apps…" target: ERROR_SUCCESS, or the system's error
+// (ERROR_NOT_SUPPORTED when its handler class is missing).
 unsigned long LaunchDefaultApps(const DefaultAppsTarget& target);
-// The system's text for an error, without the line break at its end;
-// "Error <n>" when it has none.
-std::wstring SystemErrorText(unsigned long error);
 
 class CMAssosPage : public win::Dialog {
     // Before the controls, which point into its Type choices while they live.

@@ -4,23 +4,9 @@
 #include "assoc/ShellRefresh_win.h"
 #include "base/Platform.h"
 #include "win/Handles.h"
+#include "win/SystemServices.h"
 
 namespace brellin {
-
-std::wstring SystemErrorText(unsigned long error)
-{
-    std::wstring text;
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    if (length && buffer)
-        text.assign(buffer, length);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
-    return text.empty() ? L"Error " + std::to_wstring(error) : text;
-}
 
 void CMAssosPage::OnAssociate()
 {
@@ -38,7 +24,7 @@ void CMAssosPage::ShowAssociateReport()
         return;
     std::wstring systemText;
     if (report.firstError != kRegOk)
-        systemText = SystemErrorText(static_cast<unsigned long>(report.firstError));
+        systemText = win::SystemErrorText(static_cast<unsigned long>(report.firstError));
     const std::wstring text = AssociateReportText(report, Texts(), systemText);
     MessageBoxW(hwnd(), text.c_str(), kMessageCaption, MB_OK);
 }
