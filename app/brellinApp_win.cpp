@@ -1,4 +1,4 @@
-#include "app/brellinApp.h"
+#include "app/brellinApp_win.h"
 
 #include <commctrl.h>
 
@@ -6,7 +6,7 @@
 #include "base/Paths.h"
 #include "base/Platform.h"
 #include "catalogue/PageTexts.h"
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 #include "win/Handles.h"
 #include "win/Window.h"
 

@@ -4,12 +4,14 @@
 // template.
 #include <windows.h>
 
+#include "res/resource.h"
+
 namespace brellin {
 
 struct AppModules {
     HMODULE m_languageModule = nullptr;
     HMODULE m_savedResourceModule = nullptr;
-    unsigned m_dialogTemplateId = 131;
+    unsigned m_dialogTemplateId = IDD_ASSOC_PAGE_SC;
 };
 
 } // namespace brellin

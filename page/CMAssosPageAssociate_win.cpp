@@ -1,5 +1,5 @@
 // "Associate": the dialog's current state becomes registry changes.
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 
 #include "assoc/ShellRefresh_win.h"
 #include "base/Platform.h"

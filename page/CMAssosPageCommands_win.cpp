@@ -1,7 +1,7 @@
 // The five list commands: the list's cells go to the model, the model's
 // command changes it, and the list shows the change in one paint. The
 // registry waits for "Associate".
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 
 #include "win/Handles.h"
 

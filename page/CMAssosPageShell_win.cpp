@@ -1,6 +1,6 @@
 // The page's links to the Windows shell: "Default apps…" in the system menu,
 // and the hover text of a format, computed only while the mouse rests on it.
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

@@ -1,4 +1,4 @@
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 
 #include <commctrl.h>
 
@@ -18,7 +18,6 @@
 
 namespace brellin {
 namespace {
-constexpr int kAppIconId = 128;
 constexpr int kTypeListHeight = 5; // rows of a Type cell's drop-down
 } // namespace
 
@@ -27,7 +26,7 @@ CMAssosPage::CMAssosPage(const AppModules& app) : CMAssosPage(app, Win32Registry
 // The icon always comes from the program itself, before a language library
 // becomes the resource module.
 CMAssosPage::CMAssosPage(const AppModules& app, RegistryStore& registry, std::wstring programDir)
-    : m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId))),
+    : m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_BRELLIN))),
       m_model(LoadCatalogue(app), programDir.empty() ? ProgramDirectoryOf(RunningProgramPath()) : std::move(programDir)),
       m_registry(registry), m_dialogTemplateId(app.m_dialogTemplateId)
 {

@@ -18,25 +18,29 @@
 #include "listctrl/XListCtrl.h"
 #include "page/DefaultApps.h"
 #include "page/PageModel.h"
-#include "win/AppModules.h"
+#include "res/resource.h"
+#include "page/AppModules_win.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
 
 namespace brellin {
 
+// The controls of the dialog templates (res/resource.h).
 enum PageControlId : int {
-    kIdList = 1006,
-    kIdAdd = 1007,
-    kIdAll = 1008,
-    kIdNone = 1009,
-    kIdVideo = 1010,
-    kIdDelete = 1011,
-    kIdAssociate = 1012,
-    kIdRightMenuOpen = 1109,
-    kIdRightMenuPlay = 1110,
-    kIdDshowToMpc = 1111,
-    kIdIconSet = 1151,
+    kIdList = IDC_FORMAT_LIST,
+    kIdAdd = IDC_ADD,
+    kIdAll = IDC_ALL,
+    kIdNone = IDC_NONE,
+    kIdVideo = IDC_VIDEO,
+    kIdDelete = IDC_DELETE,
+    kIdAssociate = IDC_ASSOCIATE,
+    kIdRightMenuOpen = IDC_RIGHTMENU_OPEN,
+    kIdRightMenuPlay = IDC_RIGHTMENU_PLAY,
+    kIdDshowToMpc = IDC_DSHOW_TO_MPC,
+    kIdIconSet = IDC_ICONSET,
 };
+// The icon-set combo's own data exchange finds it by its id.
+static_assert(kIconSetComboId == IDC_ICONSET);
 
 // Opening a "Default apps…" target: ERROR_SUCCESS, or the system's error
 // (ERROR_NOT_SUPPORTED when its handler class is missing).
