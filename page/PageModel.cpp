@@ -43,7 +43,7 @@ void PageModel::Load(const CMConfig& settings, RegistryStore& registry, const Fi
     const size_t builtin = std::min(m_rows.size(), static_cast<size_t>(m_catalogue.m_builtinCount));
     for (size_t i = 0; i < builtin; ++i)
         m_rows[i].ticked = ProbeAssociation(registry, m_rows[i].extension);
-    SelectIconSetInUse();
+    m_iconSetIndex = session.IconSetIndexOf(m_iconLibrary);
 
     m_mpcPresent = session.MpcPresent();
     if (m_mpcPresent)
@@ -62,13 +62,6 @@ bool PageModel::ProbeAssociation(RegistryStore& registry, const std::wstring& ex
     m_iconLibrary = std::move(detection.m_iconLibrary);
     m_iconLibraryDetected = detection.m_iconLibraryDetected;
     return associated;
-}
-
-void PageModel::SelectIconSetInUse()
-{
-    const auto found = std::find(m_iconSets.begin(), m_iconSets.end(), m_iconLibrary);
-    if (found != m_iconSets.end() && found != m_iconSets.begin())
-        m_iconSetIndex = static_cast<int>(found - m_iconSets.begin());
 }
 
 // Formats associated from rows that are gone (added in an earlier run, since

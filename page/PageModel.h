@@ -91,7 +91,6 @@ public:
 private:
     CMConfig m_settings; // pz.ini as loaded
     void LoadUnlistedProgramKeys(RegistryStore& registry);
-    void SelectIconSetInUse();
 };
 
 } // namespace brellin
