@@ -33,15 +33,16 @@ bool CMAssosPage::WriteAssociations(ShellNotifier* shell)
 {
     m_list.SettleEditors();
     UpdateData(true);
-    const FileSystem& fs = RealFileSystem();
-    if (!m_model.PlayerPresent(fs)) {
-        MessageBoxW(hwnd(), Texts().m_textNeedPlayer.c_str(), kMessageCaption, MB_OK);
-        return false;
+    bool written = false;
+    {
+        // The walk changes no cell: the list only has to keep still, and
+        // switching its redraw back on would cost a repaint for nothing.
+        win::WindowUpdateLock lock(m_list.hwnd());
+        written = m_model.Associate(m_registry, RealFileSystem(), shell);
     }
-    // The walk changes no cell: the list only has to keep still, and
-    // switching its redraw back on would cost a repaint for nothing.
-    win::WindowUpdateLock lock(m_list.hwnd());
-    return m_model.Associate(m_registry, fs, shell);
+    if (!written)
+        MessageBoxW(hwnd(), Texts().m_textNeedPlayer.c_str(), kMessageCaption, MB_OK);
+    return written;
 }
 
 } // namespace brellin

@@ -7,55 +7,58 @@
 
 namespace brellin {
 
-void CMAssosPage::OnAdd()
+void CMAssosPage::RunListCommand(const std::function<void()>& command)
 {
     m_list.SettleEditors();
     CXListCtrl::UpdateLock lock(m_list);
     UpdateData(true);
-    const int row = m_model.Add();
-    ShowUserRow(row);
-    // Below the visible rows the new one would seem not to have come at all.
-    m_list.EnsureVisibleLater(row);
+    command();
+}
+
+void CMAssosPage::OnAdd()
+{
+    RunListCommand([&] {
+        const int row = m_model.Add();
+        ShowUserRow(row);
+        // Below the visible rows the new one would seem not to have come at all.
+        m_list.EnsureVisibleLater(row);
+    });
 }
 
 void CMAssosPage::OnDelete()
 {
-    m_list.SettleEditors();
-    CXListCtrl::UpdateLock lock(m_list);
-    UpdateData(true);
-    const int selected = m_list.GetCurSel();
-    if (!m_model.Delete(selected)) {
-        MessageBoxW(hwnd(), Texts().m_textCannotDelete.c_str(), Texts().m_textCaption.c_str(), MB_OK);
-        return;
-    }
-    m_list.DeleteItem(selected);
+    RunListCommand([&] {
+        const int selected = m_list.GetCurSel();
+        if (!m_model.Delete(selected)) {
+            MessageBoxW(hwnd(), Texts().m_textCannotDelete.c_str(), Texts().m_textCaption.c_str(), MB_OK);
+            return;
+        }
+        m_list.DeleteItem(selected);
+    });
 }
 
 void CMAssosPage::OnAll()
 {
-    m_list.SettleEditors();
-    CXListCtrl::UpdateLock lock(m_list);
-    UpdateData(true);
-    m_model.TickAll();
-    ShowTicks();
+    RunListCommand([&] {
+        m_model.TickAll();
+        ShowTicks();
+    });
 }
 
 void CMAssosPage::OnNone()
 {
-    m_list.SettleEditors();
-    CXListCtrl::UpdateLock lock(m_list);
-    UpdateData(true);
-    m_model.TickNone();
-    ShowTicks();
+    RunListCommand([&] {
+        m_model.TickNone();
+        ShowTicks();
+    });
 }
 
 void CMAssosPage::OnVideo()
 {
-    m_list.SettleEditors();
-    CXListCtrl::UpdateLock lock(m_list);
-    UpdateData(true);
-    m_model.TickVideo();
-    ShowTicks();
+    RunListCommand([&] {
+        m_model.TickVideo();
+        ShowTicks();
+    });
 }
 
 } // namespace brellin

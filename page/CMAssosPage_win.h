@@ -17,9 +17,10 @@
 #include "iconset/AdvComboBoxMod.h"
 #include "listctrl/XListCtrl.h"
 #include "page/DefaultApps.h"
+#include "base/TextSource.h"
+#include "page/AppModules_win.h"
 #include "page/PageModel.h"
 #include "res/resource.h"
-#include "page/AppModules_win.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
 
@@ -102,9 +103,10 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    static Catalogue LoadCatalogue(const AppModules& app);
+    // The texts of the language library, else of the program.
+    static Catalogue LoadCatalogue(const TextSource& texts);
     void SetupColumns();
-    // The four columns' widths: 5, 10 and 30 64ths of the list and the rest.
+    // ListColumnWidths for the list as it is now.
     std::array<int, 4> ColumnWidths() const;
     void FitSwitchTexts();
     void OnDpiChanged(const RECT& suggested);
@@ -114,6 +116,10 @@ private:
     void ShowTicks();
     // List -> model: the ticks and the user rows' cells.
     void ReadRows();
+    // A list command: the cells go to the model first (a choice made in a
+    // cell a moment ago with them), and the list shows the command's change
+    // in one paint.
+    void RunListCommand(const std::function<void()>& command);
     int RowCount() const;
     void AddDefaultAppsItem();
     void TrackHover();
@@ -130,6 +136,7 @@ private:
 
     win::Window m_dshowToMpcButton;
     RegistryStore& m_registry;
+    HMODULE m_templateModule; // the dialog templates lie in the program itself
     unsigned m_dialogTemplateId;
     // The hover tooltip, made at the first hover, and the cell it is for. Its
     // window is subclassed to place it; the object outlives the handle owner

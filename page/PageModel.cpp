@@ -82,6 +82,30 @@ void PageModel::LoadUnlistedProgramKeys(RegistryStore& registry)
     }
 }
 
+void PageModel::ReadRows(int count, const std::function<std::wstring(int row, int column)>& cell,
+                         const std::function<bool(int row)>& ticked)
+{
+    m_rows.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        PageRow& row = m_rows[static_cast<size_t>(i)];
+        row.builtin = i < m_catalogue.m_builtinCount;
+        if (!row.builtin) {
+            row.extension = cell(i, 1);
+            row.description = cell(i, 2);
+            row.type = FormatTypeOfName(cell(i, 3), m_catalogue.m_texts);
+        }
+        row.ticked = ticked(i);
+    }
+}
+
+std::array<int, 4> ListColumnWidths(int listWidth, int scrollBarWidth)
+{
+    const int width = listWidth - 2 - scrollBarWidth;
+    std::array<int, 4> widths{width * 5 / 64, width * 10 / 64, width * 30 / 64, 0};
+    widths[3] = width - (widths[0] + widths[1] + widths[2]) - 2;
+    return widths;
+}
+
 int PageModel::Add()
 {
     m_rows.push_back({L"", m_catalogue.m_texts.m_textAddPrompt, kFormatVideo, false, false});
