@@ -167,6 +167,7 @@ std::vector<ListRowValues> PageModel::ListRows() const
         if (!row.builtin)
             values[i] = {row.extension, row.description, row.type, false};
         values[i].ticked = row.ticked;
+        values[i].builtin = row.builtin;
     }
     return values;
 }

@@ -22,14 +22,8 @@
 
 namespace brellin {
 
-// One row of the format list.
-struct PageRow {
-    std::wstring extension; // user rows: as typed
-    std::wstring description;
-    FormatType type = kFormatVideo;
-    bool ticked = false;
-    bool builtin = false;
-};
+// One row of the format list, as the page holds it.
+using PageRow = ListRowValues;
 
 // The format list's four column widths for a list listWidth wide (its
 // window) with a vertical scroll bar scrollBarWidth wide: 5, 10 and 30 64ths
