@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "app/LanguageChoice.h"
+#include "app/LanguageChoice_win.h"
 #include "app/OpenRequest.h"
 #include "assoc/Win32Registry.h"
 #include "base/Paths.h"
@@ -13,6 +13,7 @@
 #include "config/Config.h"
 #include "session/AssociationSession.h"
 #include "win/Handles.h"
+#include "win/SystemServices.h"
 
 namespace brellin {
 namespace {
@@ -22,32 +23,13 @@ constexpr wchar_t kAppName[] = L"brellin";
 // A text in the language the page would show.
 std::wstring PageText(const std::wstring& programDir, unsigned id)
 {
-    const LanguageChoice choice = ChooseLanguage(
-        programDir, RealFileSystem(),
-        [&] {
-            return static_cast<int>(
-                GetPrivateProfileIntW(L"Option", L"Language", 0, (programDir + L"pz.ini").c_str()));
-        },
-        GetSystemDefaultLangID());
+    const LanguageChoice choice = ChooseDistributionLanguage(programDir);
     win::UniqueModule library;
     if (!choice.libraryPath.empty())
         library.reset(LoadLibraryExW(choice.libraryPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     wchar_t text[512] = {};
     if (!library || LoadStringW(library.get(), id, text, 512) == 0)
         LoadStringW(GetModuleHandleW(nullptr), id, text, 512);
-    return text;
-}
-
-std::wstring SystemErrorText(DWORD error)
-{
-    wchar_t* buffer = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length && buffer ? std::wstring(buffer, length) : L"Error " + std::to_wstring(error);
-    LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r'))
-        text.pop_back();
     return text;
 }
 
@@ -87,7 +69,7 @@ int HandOffToPlayer(const std::wstring& file)
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(settings.m_mplayerPath.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                         &startup, &started))
-        return Refuse(programDir, file, SystemErrorText(GetLastError()), 4);
+        return Refuse(programDir, file, win::SystemErrorText(GetLastError()), 4);
     win::UniqueKernelHandle process(started.hProcess);
     win::UniqueKernelHandle thread(started.hThread);
     return 0;

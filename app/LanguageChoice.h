@@ -4,13 +4,14 @@
 #include <string>
 
 #include "base/Platform.h"
+#include "res/resource.h"
 
 namespace brellin {
 
 enum : unsigned {
-    kTemplateSimplifiedChinese = 131,
-    kTemplateEnglish = 194,
-    kTemplateTraditionalChinese = 210,
+    kTemplateSimplifiedChinese = IDD_ASSOC_PAGE_SC,
+    kTemplateEnglish = IDD_ASSOC_PAGE_EN,
+    kTemplateTraditionalChinese = IDD_ASSOC_PAGE_TC,
 };
 
 struct LanguageChoice {

@@ -6,6 +6,7 @@
 #include "assoc/RegText.h"
 #include "assoc/RegValue.h"
 #include "assoc/RegistryNames.h"
+#include "base/Strings.h"
 
 namespace brellin {
 namespace {
@@ -176,13 +177,22 @@ ApplicationRoots UserApplicationRoots()
     return ApplicationRootsOf(AssocScope::User);
 }
 
-std::wstring ProgramOfCommand(const std::wstring& command)
+std::wstring ProgramOfCommand(const std::wstring& command, UnquotedCommand cut)
 {
-    if (!command.empty() && command[0] == L'"') {
-        const size_t end = command.find(L'"', 1);
-        return command.substr(1, end == std::wstring::npos ? std::wstring::npos : end - 1);
+    const size_t start = cut == UnquotedCommand::ThroughExe ? command.find_first_not_of(L' ') : 0;
+    if (start == std::wstring::npos || start == command.size())
+        return {};
+    if (command[start] == L'"') {
+        const size_t end = command.find(L'"', start + 1);
+        return command.substr(start + 1, end == std::wstring::npos ? std::wstring::npos : end - start - 1);
     }
-    return command.substr(0, command.find(L' '));
+    if (cut == UnquotedCommand::ThroughExe) {
+        const size_t exe = LowerAscii(command).find(L".exe", start);
+        if (exe != std::wstring::npos)
+            return command.substr(start, exe + 4 - start);
+    }
+    const size_t space = command.find(L' ', start);
+    return command.substr(start, space == std::wstring::npos ? std::wstring::npos : space - start);
 }
 
 namespace {

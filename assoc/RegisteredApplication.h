@@ -56,8 +56,16 @@ struct ApplicationUpdate {
 ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& roots,
                                               const ApplicationInfo& info, const std::vector<std::wstring>& extensions);
 
-// The program an open command starts: the quoted first part, or the text up to
-// the first blank.
-std::wstring ProgramOfCommand(const std::wstring& command);
+// How an unquoted command is cut. AtFirstBlank: the text up to the first
+// blank, from the command's first character, which is what deciding whether
+// a command is the player's own needs (a command we did not write is
+// another program's). ThroughExe: leading blanks skipped, then the text
+// through ".exe" where there is one, else up to the first blank: the best
+// guess of the program file of a command someone wrote by hand, for naming it.
+enum class UnquotedCommand { AtFirstBlank, ThroughExe };
+
+// The program an open command starts: the quoted first part, or the unquoted
+// text cut as `cut` says.
+std::wstring ProgramOfCommand(const std::wstring& command, UnquotedCommand cut = UnquotedCommand::AtFirstBlank);
 
 } // namespace brellin

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "win/Handles.h"
+#include "win/SystemServices.h"
 
 namespace brellin {
 namespace {
@@ -14,10 +14,7 @@ namespace {
 void NotifyShell(LONG event, UINT flags)
 {
     using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
-    static const win::UniqueModule shell(LoadSystemLibrary(L"shell32.dll"));
-    static const auto notify =
-        shell ? reinterpret_cast<ChangeNotify>(reinterpret_cast<void*>(GetProcAddress(shell.get(), "SHChangeNotify")))
-              : nullptr;
+    static const auto notify = win::SystemFunction<ChangeNotify>(L"shell32.dll", "SHChangeNotify");
     if (notify)
         notify(event, flags, nullptr, nullptr);
 }

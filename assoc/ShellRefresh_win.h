@@ -3,8 +3,6 @@
 // brellin_assoc_win). The page calls RefreshShellIcons(store) after the walk.
 #include "assoc/ShellRefresh.h"
 
-#include "assoc/SystemLibrary_win.h"
-
 #include <windows.h>
 
 namespace brellin {

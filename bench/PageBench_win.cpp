@@ -17,7 +17,7 @@
 #include "assoc/Win32Registry.h"
 #include "bench/BenchClock_win.h"
 #include "bench/RegistryTrace.h"
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 
 using namespace brellin;
 using benchclock::NowMicroseconds;

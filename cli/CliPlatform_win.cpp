@@ -6,13 +6,14 @@
 
 #include <memory>
 
-#include "app/LanguageChoice.h"
+#include "app/LanguageChoice_win.h"
 #include "assoc/Win32Registry.h"
 #include "base/Paths.h"
 #include "base/Platform.h"
 #include "base/Strings.h"
 #include "cli/CliTexts.h"
 #include "win/Handles.h"
+#include "win/SystemServices.h"
 
 namespace brellin {
 namespace {
@@ -40,12 +41,6 @@ void Write(DWORD which, const std::wstring& text)
     WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
 }
 
-template <typename Function>
-Function As(FARPROC proc)
-{
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(proc));
-}
-
 // The string table of a module read as LoadStringW reads it (blocks of 16
 // counted strings), with kernel32 alone.
 class ModuleTextSource final : public TextSource {
@@ -71,11 +66,6 @@ public:
 private:
     HMODULE m_module; // not owned
 };
-
-int ReadLanguageKey(const std::wstring& programDir)
-{
-    return static_cast<int>(GetPrivateProfileIntW(L"Option", L"Language", 0, (programDir + L"pz.ini").c_str()));
-}
 
 } // namespace
 
@@ -107,41 +97,26 @@ SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes)
     return SettingsRead::Read;
 }
 
-std::wstring SystemErrorText(long error)
-{
-    wchar_t* buffer = nullptr;
-    const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&buffer), 0,
-                                   nullptr);
-    std::wstring text = n && buffer ? std::wstring(buffer, n) : L"error " + std::to_wstring(error);
-    if (buffer)
-        LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
-        text.pop_back();
-    return text;
-}
-
-FARPROC CliShell::Function(Library& library, const char* name)
+HMODULE CliShell::Module(Library& library)
 {
     if (!library.tried) {
         library.tried = true;
-        library.module.reset(LoadSystemLibrary(library.name, m_load));
+        library.module.reset(win::LoadSystemLibrary(library.name, m_load));
     }
-    return library.module ? GetProcAddress(library.module.get(), name) : nullptr;
+    return library.module.get();
 }
 
 void CliShell::NotifyAssociationsChanged()
 {
     using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
-    if (const auto notify = As<ChangeNotify>(Function(m_shell32, "SHChangeNotify")))
+    if (const auto notify = win::FunctionOf<ChangeNotify>(Module(m_shell32), "SHChangeNotify"))
         notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
 }
 
 std::wstring CliShell::OpenCommand(const std::wstring& extension)
 {
     using AssocQueryString = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
-    const auto query = As<AssocQueryString>(Function(m_shlwapi, "AssocQueryStringW"));
+    const auto query = win::FunctionOf<AssocQueryString>(Module(m_shlwapi), "AssocQueryStringW");
     if (!query)
         return {};
     const std::wstring dotted = L"." + extension;
@@ -183,8 +158,7 @@ int RunBrellinc(int argc, wchar_t** argv)
 {
     const std::wstring self = RunningProgramPath();
     const std::wstring programDir = ProgramDirectoryOf(self);
-    const LanguageChoice choice = ChooseLanguage(
-        programDir, RealFileSystem(), [&] { return ReadLanguageKey(programDir); }, GetSystemDefaultLangID());
+    const LanguageChoice choice = ChooseDistributionLanguage(programDir);
     win::UniqueModule language;
     if (choice.libraryPath.size() > 2)
         language.reset(LoadLibraryExW(choice.libraryPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
@@ -199,7 +173,8 @@ int RunBrellinc(int argc, wchar_t** argv)
     StdOutput output;
     CliEnvironment env{Win32Registry(), fs, programDir, texts, output};
     env.readSettings = ReadSettingsFile;
-    env.errorText = SystemErrorText;
+    // As brellinc has always printed it: "error <n>" without a system text.
+    env.errorText = [](long error) { return win::SystemErrorText(static_cast<unsigned long>(error), L"error ", true); };
     CliShell shell;
     env.opensWith = [&shell](const std::wstring& extension) { return shell.OpenCommand(extension); };
     env.writeFile = WriteWholeFile;

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "assoc/SystemLibrary_win.h"
 #include "cli/Cli.h"
 #include "win/Handles.h"
+#include "win/SystemServices.h"
 
 namespace brellin {
 
@@ -20,15 +20,15 @@ public:
 };
 
 SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes);
-std::wstring SystemErrorText(long error);
+
 
 // The shell as brellinc needs it. shell32 and shlwapi are loaded from the
 // system directory at their first use, as the dialog loads them
-// (LoadSystemLibrary with `load`), and kept: importing them would cost every
+// (win::LoadSystemLibrary with `load`), and kept: importing them would cost every
 // start of the program their loading.
 class CliShell final : public ShellNotifier {
 public:
-    explicit CliShell(LoadLibraryExFunction load = LoadLibraryExW) : m_load(load) {}
+    explicit CliShell(win::LoadLibraryExFunction load = LoadLibraryExW) : m_load(load) {}
 
     // SHChangeNotify(SHCNE_ASSOCCHANGED): what a script's change needs; the
     // dialog's icon-size broadcasts are left out.
@@ -45,9 +45,9 @@ private:
         bool tried = false;
         win::UniqueModule module;
     };
-    FARPROC Function(Library& library, const char* name);
+    HMODULE Module(Library& library);
 
-    LoadLibraryExFunction m_load;
+    win::LoadLibraryExFunction m_load;
     Library m_shell32{L"shell32.dll"};
     Library m_shlwapi{L"shlwapi.dll"};
 };

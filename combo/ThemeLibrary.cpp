@@ -2,15 +2,13 @@
 
 #include <shlwapi.h>
 
+#include "win/SystemServices.h"
+
 namespace {
 // Constructed with the program's other statics, so the library is loaded at start-up.
 ThemeLibrary g_themes;
 
-template <typename Fn>
-Fn As(FARPROC p)
-{
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(p));
-}
+using win::FunctionCast;
 } // namespace
 
 ThemeLibrary& Themes()
@@ -24,7 +22,7 @@ bool IsCommonControls6()
     if (!comctl)
         return false;
     bool six = false;
-    if (auto getVersion = As<DLLGETVERSIONPROC>(GetProcAddress(comctl.get(), "DllGetVersion"))) {
+    if (auto getVersion = win::FunctionOf<DLLGETVERSIONPROC>(comctl.get(), "DllGetVersion")) {
         DLLVERSIONINFO info{};
         info.cbSize = sizeof(info);
         six = SUCCEEDED(getVersion(&info)) && info.dwMajorVersion >= 6;
@@ -47,32 +45,32 @@ FARPROC ThemeLibrary::Lookup(Function f)
 
 HTHEME ThemeLibrary::OpenThemeData(HWND hwnd, const wchar_t* classList)
 {
-    auto fn = As<HTHEME(WINAPI*)(HWND, LPCWSTR)>(Lookup(kOpen));
+    auto fn = FunctionCast<HTHEME(WINAPI*)(HWND, LPCWSTR)>(Lookup(kOpen));
     return fn ? fn(hwnd, classList) : nullptr;
 }
 
 HRESULT ThemeLibrary::CloseThemeData(HTHEME theme)
 {
-    auto fn = As<HRESULT(WINAPI*)(HTHEME)>(Lookup(kClose));
+    auto fn = FunctionCast<HRESULT(WINAPI*)(HTHEME)>(Lookup(kClose));
     return fn ? fn(theme) : E_FAIL;
 }
 
 HRESULT ThemeLibrary::DrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rc,
                                           const RECT* clip)
 {
-    auto fn = As<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*)>(Lookup(kDrawBackground));
+    auto fn = FunctionCast<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*)>(Lookup(kDrawBackground));
     return fn ? fn(theme, dc, part, state, rc, clip) : E_FAIL;
 }
 
 HRESULT ThemeLibrary::GetThemeColor(HTHEME theme, int part, int state, int property, COLORREF* color)
 {
-    auto fn = As<HRESULT(WINAPI*)(HTHEME, int, int, int, COLORREF*)>(Lookup(kGetColor));
+    auto fn = FunctionCast<HRESULT(WINAPI*)(HTHEME, int, int, int, COLORREF*)>(Lookup(kGetColor));
     return fn ? fn(theme, part, state, property, color) : E_FAIL;
 }
 
 BOOL ThemeLibrary::IsAppThemed()
 {
-    auto fn = As<BOOL(WINAPI*)()>(Lookup(kIsAppThemed));
+    auto fn = FunctionCast<BOOL(WINAPI*)()>(Lookup(kIsAppThemed));
     return fn ? fn() : FALSE;
 }
 

@@ -1,18 +1,14 @@
 #pragma once
 // Where Windows lets the user make the player a default: the page behind the
 // "Default apps…" item of the page's system menu, by Windows version.
-//   const DefaultAppsTarget t = DefaultAppsTargetFor(RunningWindowsVersion(), false);
+//   const DefaultAppsTarget t = DefaultAppsTargetFor(win::RunningWindowsVersion(), false);
 //   if (!t.file.empty() && (t.handlerClass.empty() || <HKCR\t.handlerClass exists>))
 //       ShellExecuteExW(... t.file, t.parameters ...);
 #include <string>
 
-namespace brellin {
+#include "base/WindowsVersion.h"
 
-struct WindowsVersion {
-    unsigned major = 0;
-    unsigned minor = 0;
-    unsigned build = 0;
-};
+namespace brellin {
 
 struct DefaultAppsTarget {
     std::wstring file;       // empty: this Windows has no such page

@@ -3,6 +3,7 @@
 #include "assoc/AssocScope.h"
 #include "assoc/CReg.h"
 #include "assoc/RegistryNames.h"
+#include "assoc/RegisteredApplication.h"
 #include "assoc/Registration.h"
 #include "base/Strings.h"
 
@@ -49,7 +50,7 @@ std::wstring CommandOf(RegistryStore& store, const std::wstring& progId)
 
 std::wstring RegistryNameOfProgram(RegistryStore& store, const std::wstring& progId)
 {
-    const std::wstring program = ProgramFileOfCommand(CommandOf(store, progId));
+    const std::wstring program = ProgramOfCommand(CommandOf(store, progId), UnquotedCommand::ThroughExe);
     const std::wstring file = program.substr(program.find_last_of(L"\\/") + 1);
     if (file.empty())
         return {};
@@ -115,22 +116,6 @@ std::wstring UserChoiceOf(RegistryStore& store, const std::wstring& extension)
 std::wstring ProgIdOf(RegistryStore& store, const std::wstring& extension)
 {
     return ClassText(store, ExtensionKeyOf(extension));
-}
-
-std::wstring ProgramFileOfCommand(const std::wstring& command)
-{
-    const size_t start = command.find_first_not_of(L' ');
-    if (start == std::wstring::npos)
-        return {};
-    if (command[start] == L'"') {
-        const size_t end = command.find(L'"', start + 1);
-        return command.substr(start + 1, end == std::wstring::npos ? std::wstring::npos : end - start - 1);
-    }
-    const size_t exe = LowerAscii(command).find(L".exe", start);
-    if (exe != std::wstring::npos)
-        return command.substr(start, exe + 4 - start);
-    const size_t space = command.find(L' ', start);
-    return command.substr(start, space == std::wstring::npos ? std::wstring::npos : space - start);
 }
 
 } // namespace brellin

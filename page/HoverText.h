@@ -38,9 +38,6 @@ HoverFacts ReadHoverFacts(RegistryStore& store, const std::wstring& extension,
 std::wstring UserChoiceOf(RegistryStore& store, const std::wstring& extension);
 // The default value of the extension's key, per-user key first.
 std::wstring ProgIdOf(RegistryStore& store, const std::wstring& extension);
-// The program file a command starts: the quoted first part, else the text up
-// to ".exe", else up to the first space.
-std::wstring ProgramFileOfCommand(const std::wstring& command);
 
 // The text with %1, %2, %3 replaced by the arguments (one pass: inserted text
 // is not searched again).

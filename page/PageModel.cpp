@@ -43,7 +43,7 @@ void PageModel::Load(const CMConfig& settings, RegistryStore& registry, const Fi
     const size_t builtin = std::min(m_rows.size(), static_cast<size_t>(m_catalogue.m_builtinCount));
     for (size_t i = 0; i < builtin; ++i)
         m_rows[i].ticked = ProbeAssociation(registry, m_rows[i].extension);
-    SelectIconSetInUse();
+    m_iconSetIndex = session.IconSetIndexOf(m_iconLibrary);
 
     m_mpcPresent = session.MpcPresent();
     if (m_mpcPresent)
@@ -64,13 +64,6 @@ bool PageModel::ProbeAssociation(RegistryStore& registry, const std::wstring& ex
     return associated;
 }
 
-void PageModel::SelectIconSetInUse()
-{
-    const auto found = std::find(m_iconSets.begin(), m_iconSets.end(), m_iconLibrary);
-    if (found != m_iconSets.end() && found != m_iconSets.begin())
-        m_iconSetIndex = static_cast<int>(found - m_iconSets.begin());
-}
-
 // Formats associated from rows that are gone (added in an earlier run, since
 // deleted or renamed) stay associated: they come back as ticked user rows, so
 // that they can be given back. Only extensions a user row could register.
@@ -87,6 +80,30 @@ void PageModel::LoadUnlistedProgramKeys(RegistryStore& registry)
         const FormatType type = TypeOfProgramKey(format);
         m_rows.push_back({std::move(format.extension), std::move(format.description), type, true, false});
     }
+}
+
+void PageModel::ReadRows(int count, const std::function<std::wstring(int row, int column)>& cell,
+                         const std::function<bool(int row)>& ticked)
+{
+    m_rows.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        PageRow& row = m_rows[static_cast<size_t>(i)];
+        row.builtin = i < m_catalogue.m_builtinCount;
+        if (!row.builtin) {
+            row.extension = cell(i, 1);
+            row.description = cell(i, 2);
+            row.type = FormatTypeOfName(cell(i, 3), m_catalogue.m_texts);
+        }
+        row.ticked = ticked(i);
+    }
+}
+
+std::array<int, 4> ListColumnWidths(int listWidth, int scrollBarWidth)
+{
+    const int width = listWidth - 2 - scrollBarWidth;
+    std::array<int, 4> widths{width * 5 / 64, width * 10 / 64, width * 30 / 64, 0};
+    widths[3] = width - (widths[0] + widths[1] + widths[2]) - 2;
+    return widths;
 }
 
 int PageModel::Add()
@@ -150,6 +167,7 @@ std::vector<ListRowValues> PageModel::ListRows() const
         if (!row.builtin)
             values[i] = {row.extension, row.description, row.type, false};
         values[i].ticked = row.ticked;
+        values[i].builtin = row.builtin;
     }
     return values;
 }

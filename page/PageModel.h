@@ -7,6 +7,8 @@
 //   model.Load(registry, RealFileSystem());   // pz.ini of programDir
 //   model.TickVideo();
 //   if (!model.Associate(registry, fs, &shell)) ...   // no player: nothing written
+#include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,14 +22,13 @@
 
 namespace brellin {
 
-// One row of the format list.
-struct PageRow {
-    std::wstring extension; // user rows: as typed
-    std::wstring description;
-    FormatType type = kFormatVideo;
-    bool ticked = false;
-    bool builtin = false;
-};
+// One row of the format list, as the page holds it.
+using PageRow = ListRowValues;
+
+// The format list's four column widths for a list listWidth wide (its
+// window) with a vertical scroll bar scrollBarWidth wide: 5, 10 and 30 64ths
+// of what the bar and the borders leave, and the rest.
+std::array<int, 4> ListColumnWidths(int listWidth, int scrollBarWidth);
 
 class PageModel {
 public:
@@ -52,6 +53,12 @@ public:
     void TickNone();
     // Every built-in video format and the "pls" playlist, nothing else.
     void TickVideo();
+
+    // The list's rows as the page shows them: `count` rows, the built-in ones
+    // known by their place (only their tick is read), the user rows with
+    // their cells (1 extension, 2 description, 3 the type's name).
+    void ReadRows(int count, const std::function<std::wstring(int row, int column)>& cell,
+                  const std::function<bool(int row)>& ticked);
 
     // What "Associate" hands to the registrations, and the rows its walk reads.
     AssocSettings CurrentAssocSettings() const;
@@ -91,7 +98,6 @@ public:
 private:
     CMConfig m_settings; // pz.ini as loaded
     void LoadUnlistedProgramKeys(RegistryStore& registry);
-    void SelectIconSetInUse();
 };
 
 } // namespace brellin

@@ -104,23 +104,8 @@ void AssociationSession::AddUnlistedProgramKeys(std::vector<RowPlan>& plans) con
     const std::unordered_set<std::wstring> named = FoldedExtensionsOf(plans);
     const auto listed = [&](const std::wstring& extension) { return named.count(RegistryFolded(extension)) != 0; };
     // Keys without a default value count too: they are ours to remove all the same.
-    const std::wstring prefix = kProgramKeyPrefix;
-    for (const AssocScope scope : {AssocScope::User, AssocScope::Machine}) {
-        const ClassRoot classes = ClassRootOf(scope);
-        StoreKey root(m_registry);
-        if (m_registry.OpenKey(classes.root, classes.PathOf(L""), RegAccess::Read, root.put()) != kRegOk)
-            continue;
-        std::wstring name;
-        std::vector<std::wstring> found;
-        for (std::uint32_t i = 0; m_registry.EnumKey(root.get(), i, &name) == kRegOk; ++i)
-            if (name.size() > prefix.size() && StartsWithRegistryName(name, prefix) &&
-                !listed(name.substr(prefix.size())))
-                found.push_back(name.substr(prefix.size()));
-        for (const std::wstring& extension : found)
-            if (std::none_of(plans.begin(), plans.end(),
-                             [&](const RowPlan& p) { return !p.skip && SameRegistryName(p.extension, extension); }))
-                plans.push_back(GiveBackPlan(extension));
-    }
+    for (const ProgramKeyFormat& key : FindProgramKeys(m_registry, listed, ProgramKeyDefault::Optional))
+        plans.push_back(GiveBackPlan(key.extension));
     MarkActingRows(plans);
 }
 

@@ -43,7 +43,7 @@ FormatRows BuildFormatRows(const Catalogue& catalogue, const CMConfig& config)
 
 ListRowValues ListRowOf(const FormatRow& row, bool ticked)
 {
-    return {row.extension, row.description, row.typeIndex, ticked};
+    return {row.extension, row.description, row.typeIndex, ticked, row.builtin};
 }
 
 RowPlan PlanFormatRow(const Catalogue& catalogue, const FormatRows& rows, int row, bool ticked)

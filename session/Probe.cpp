@@ -68,7 +68,8 @@ int CompareWithPrefix(const std::wstring& name)
 // Appends the program keys of one class root that `listed` does not claim;
 // every extension found is claimed, so a later root cannot repeat it.
 void FindProgramKeysUnder(RegistryStore& store, const ClassRoot& classes,
-                          const std::function<bool(const std::wstring&)>& listed, std::vector<ProgramKeyFormat>& found)
+                          const std::function<bool(const std::wstring&)>& listed, ProgramKeyDefault defaultValue,
+                          std::vector<ProgramKeyFormat>& found)
 {
     StoreKey root(store);
     if (store.OpenKey(classes.root, classes.PathOf(L""), RegAccess::Read, root.put()) != kRegOk)
@@ -101,6 +102,12 @@ void FindProgramKeysUnder(RegistryStore& store, const ClassRoot& classes,
                 return SameRegistryName(f.extension, extension);
             }))
             continue;
+        if (defaultValue == ProgramKeyDefault::Optional) {
+            // Only the key's name counts; the prefix alone names no format.
+            if (!extension.empty())
+                found.push_back({extension, {}, {}, {}});
+            continue;
+        }
         CReg reg(store, classes);
         if (!reg.QueryString(name, L""))
             continue;
@@ -116,12 +123,13 @@ void FindProgramKeysUnder(RegistryStore& store, const ClassRoot& classes,
 } // namespace
 
 std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
-                                              const std::function<bool(const std::wstring&)>& listed)
+                                              const std::function<bool(const std::wstring&)>& listed,
+                                              ProgramKeyDefault defaultValue)
 {
     // The per-user classes first, as Windows shows them over the machine's.
     std::vector<ProgramKeyFormat> found;
-    FindProgramKeysUnder(store, ClassRootOf(AssocScope::User), listed, found);
-    FindProgramKeysUnder(store, ClassRootOf(AssocScope::Machine), listed, found);
+    FindProgramKeysUnder(store, ClassRootOf(AssocScope::User), listed, defaultValue, found);
+    FindProgramKeysUnder(store, ClassRootOf(AssocScope::Machine), listed, defaultValue, found);
     return found;
 }
 
@@ -129,7 +137,7 @@ std::vector<ProgramKeyFormat> FindProgramKeysIn(RegistryStore& store, const Clas
                                                 const std::function<bool(const std::wstring&)>& listed)
 {
     std::vector<ProgramKeyFormat> found;
-    FindProgramKeysUnder(store, classes, listed, found);
+    FindProgramKeysUnder(store, classes, listed, ProgramKeyDefault::Required, found);
     return found;
 }
 

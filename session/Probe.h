@@ -31,6 +31,11 @@ struct ProgramKeyFormat {
     std::wstring defaultIcon; // its "DefaultIcon" default, empty when missing
 };
 
+// Whether a program key counts only with a default value (the probe: a key
+// without one shows nothing), or by its name alone (restore: such a key is
+// ours to remove all the same; only the extension is then read).
+enum class ProgramKeyDefault { Required, Optional };
+
 // Every program key "mplayer." + extension with a default value whose
 // extension `listed` does not claim, per-user keys first (each extension once),
 // in the registry's order. The registry
@@ -38,7 +43,8 @@ struct ProgramKeyFormat {
 // prefix are one run of the class root's subkeys, found by bisection and then
 // read in one pass.
 std::vector<ProgramKeyFormat> FindProgramKeys(RegistryStore& store,
-                                              const std::function<bool(const std::wstring&)>& listed);
+                                              const std::function<bool(const std::wstring&)>& listed,
+                                              ProgramKeyDefault defaultValue = ProgramKeyDefault::Required);
 
 // The same in one class root only.
 std::vector<ProgramKeyFormat> FindProgramKeysIn(RegistryStore& store, const ClassRoot& classes,

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "win/SystemServices.h"
+
 namespace win {
 namespace {
 
@@ -11,26 +13,6 @@ using AccessibleObjectFromWindowFn = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void*
 using SysAllocStringLenFn = BSTR(WINAPI*)(const OLECHAR*, UINT);
 using NotifyWinEventFn = void(WINAPI*)(DWORD, HWND, LONG, LONG);
 using IsWinEventHookInstalledFn = BOOL(WINAPI*)(DWORD);
-
-HMODULE LoadFromSystemDirectory(const wchar_t* name)
-{
-    if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
-        return module;
-    // Loaders without that flag (Vista, Windows 7 before its update) reject
-    // it; the full path keeps the program's folder out of the search.
-    wchar_t system[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return nullptr;
-    const std::wstring path = std::wstring(system, length) + L"\\" + name;
-    return LoadLibraryExW(path.c_str(), nullptr, 0);
-}
-
-template <class F>
-F Function(HMODULE module, const char* name)
-{
-    return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
 
 // oleacc and oleaut32, loaded at the first client's request and kept for the
 // process's life: marshalled objects may be in use until it ends.
@@ -43,11 +25,11 @@ struct Oleacc {
     {
         static const Oleacc loaded = [] {
             Oleacc o;
-            HMODULE oleacc = LoadFromSystemDirectory(L"oleacc.dll");
-            o.lresultFromObject = Function<LresultFromObjectFn>(oleacc, "LresultFromObject");
-            o.objectFromWindow = Function<AccessibleObjectFromWindowFn>(oleacc, "AccessibleObjectFromWindow");
-            o.allocString = Function<SysAllocStringLenFn>(LoadFromSystemDirectory(L"oleaut32.dll"),
-                                                          "SysAllocStringLen");
+            HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
+            o.lresultFromObject = FunctionOf<LresultFromObjectFn>(oleacc, "LresultFromObject");
+            o.objectFromWindow = FunctionOf<AccessibleObjectFromWindowFn>(oleacc, "AccessibleObjectFromWindow");
+            o.allocString = FunctionOf<SysAllocStringLenFn>(LoadSystemLibrary(L"oleaut32.dll"),
+                                                            "SysAllocStringLen");
             return o;
         }();
         return loaded;
@@ -77,8 +59,8 @@ void SetChild(VARIANT* v, long child)
 void RaiseEvent(DWORD event, HWND hwnd, LONG idObject, LONG idChild)
 {
     static const HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    static const auto notify = Function<NotifyWinEventFn>(user32, "NotifyWinEvent");
-    static const auto installed = Function<IsWinEventHookInstalledFn>(user32, "IsWinEventHookInstalled");
+    static const auto notify = FunctionOf<NotifyWinEventFn>(user32, "NotifyWinEvent");
+    static const auto installed = FunctionOf<IsWinEventHookInstalledFn>(user32, "IsWinEventHookInstalled");
     if (notify && hwnd && (!installed || installed(event)))
         notify(event, hwnd, idObject, idChild);
 }

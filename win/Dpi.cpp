@@ -1,6 +1,7 @@
 #include "win/Dpi.h"
 
 #include "win/Handles.h"
+#include "win/SystemServices.h"
 
 namespace win {
 namespace {
@@ -12,7 +13,7 @@ template <typename Fn>
 Fn User32Function(const char* name)
 {
     // user32 is loaded in every GUI process; these come with Windows 10.
-    return reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+    return FunctionOf<Fn>(GetModuleHandleW(L"user32.dll"), name);
 }
 
 UINT ScreenDpi()

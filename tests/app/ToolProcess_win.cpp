@@ -7,6 +7,7 @@
 
 #include "base/Platform.h"
 #include "base/Strings.h"
+#include "tests/support/Process_win.h"
 #include "tests/support/ScreenPicture_win.h"
 
 namespace apptest {
@@ -66,17 +67,11 @@ void Distribution::AddBrokenLanguage(const wchar_t* file, const std::wstring& fo
 
 ToolProcess::ToolProcess(const std::wstring& exe, const std::wstring& arguments)
 {
-    std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION info{};
+    const std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     // Started from another folder: the tool must find its files by its own path.
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &info))
-        return;
-    CloseHandle(info.hThread);
-    m_process.reset(info.hProcess);
-    m_id = info.dwProcessId;
+    testsupport::Started started = testsupport::StartProcess(commandLine, {.application = exe.c_str()});
+    m_process = std::move(started.process);
+    m_id = started.id;
 }
 
 ToolProcess::~ToolProcess()

@@ -5,6 +5,7 @@
 #include "TestRegistry.h"
 #include "assoc/ShellRefresh_win.h"
 #include "tests/support/OldLoader_win.h"
+#include "win/SystemServices.h"
 
 #include <string>
 
@@ -43,7 +44,7 @@ TEST(SystemLibrary, Shell32ComesFromTheSystemDirectoryWithOrWithoutTheSearchFlag
     const std::wstring expected = testsupport::SystemLibraryPath(L"shell32.dll");
     for (const bool reject : {false, true}) {
         const testsupport::OldLoader loader(reject);
-        HMODULE shell = LoadSystemLibrary(L"shell32.dll", testsupport::OldLoader::Load);
+        HMODULE shell = win::LoadSystemLibrary(L"shell32.dll", testsupport::OldLoader::Load);
         ASSERT_NE(shell, nullptr) << "flag rejected: " << reject;
         EXPECT_NE(GetProcAddress(shell, "SHChangeNotify"), nullptr);
         wchar_t loaded[MAX_PATH] = {};

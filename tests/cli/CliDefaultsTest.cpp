@@ -61,20 +61,6 @@ struct Association {
     return ::testing::AssertionSuccess();
 }
 
-// Every fixed piece of a text with "%1"/"%2" is in what was printed.
-bool Shows(const std::wstring& printed, const std::wstring& text)
-{
-    for (size_t start = 0; start <= text.size();) {
-        size_t mark = text.find(L'%', start);
-        if (mark == std::wstring::npos)
-            mark = text.size();
-        if (mark > start && printed.find(text.substr(start, mark - start)) == std::wstring::npos)
-            return false;
-        start = mark + 2;
-    }
-    return true;
-}
-
 // User formats: dotted, repeating a built-in one, with characters XML must
 // escape, and two whose names cannot be registered.
 const char kSettings[] = "assos_video=.foo=dotted clip,avi=second avi,toolongx=too long\n"

@@ -26,6 +26,20 @@ public:
     std::wstring err;
 };
 
+// Every fixed piece of a text with "%1"/"%2" is in what was printed.
+inline bool Shows(const std::wstring& printed, const std::wstring& text)
+{
+    for (size_t start = 0; start <= text.size();) {
+        size_t mark = text.find(L'%', start);
+        if (mark == std::wstring::npos)
+            mark = text.size();
+        if (mark > start && printed.find(text.substr(start, mark - start)) == std::wstring::npos)
+            return false;
+        start = mark + 2;
+    }
+    return true;
+}
+
 // Empties both roots of a registry under test.
 inline void Clear(RegistryStore& store)
 {

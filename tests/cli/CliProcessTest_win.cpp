@@ -20,6 +20,7 @@
 #include "base/Strings.h"
 #include "cli/Cli.h"
 #include "cli/RegistrySandbox.h"
+#include "tests/support/Process_win.h"
 #include "win/Handles.h"
 
 using brellin::RegRoot;
@@ -62,23 +63,11 @@ Finished RunProcess(const std::wstring& commandLine, const std::wstring& dir)
                                                  CREATE_ALWAYS, 0, nullptr));
         win::UniqueFile err(CreateFileW(errPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                                  CREATE_ALWAYS, 0, nullptr));
-        STARTUPINFOW si{};
-        si.cb = sizeof si;
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdOutput = out.get();
-        si.hStdError = err.get();
-        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        PROCESS_INFORMATION pi{};
-        std::wstring line = commandLine;
-        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, dir.c_str(),
-                            &si, &pi)) {
-            ADD_FAILURE() << "cannot start " << ToUtf8(commandLine) << ": " << GetLastError();
-            return f;
-        }
-        win::UniqueKernelHandle process(pi.hProcess);
-        CloseHandle(pi.hThread);
-        EXPECT_EQ(WaitForSingleObject(process.get(), 120000), WAIT_OBJECT_0);
-        GetExitCodeProcess(process.get(), &f.exitCode);
+        f.exitCode = testsupport::RunProcess(commandLine, {.folder = dir.c_str(),
+                                                           .flags = CREATE_NO_WINDOW,
+                                                           .output = out.get(),
+                                                           .error = err.get(),
+                                                           .inheritHandles = true});
     }
     f.out = ReadFileBytes(outPath);
     f.err = ReadFileBytes(errPath);

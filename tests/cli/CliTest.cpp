@@ -17,21 +17,6 @@ using namespace brellin::test;
 
 namespace {
 
-// Every fixed piece of a text with "%1"/"%2" is in what was printed.
-bool Shows(const std::wstring& printed, const std::wstring& text)
-{
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t mark = text.find(L'%', start);
-        if (mark == std::wstring::npos)
-            mark = text.size();
-        if (mark > start && printed.find(text.substr(start, mark - start)) == std::wstring::npos)
-            return false;
-        start = mark + 2;
-    }
-    return true;
-}
-
 class CliCommands : public CliTest {
 protected:
     bool Associated(const std::wstring& extension)

@@ -8,6 +8,7 @@
 #include "combo/DropCore.h"
 #include "iconset/AdvComboBoxMod.h"
 #include "listctrl/AdvComboBox.h"
+#include "tests/support/DpiAwareness_win.h"
 #include "win/Dpi.h"
 
 #include <cstdlib>
@@ -20,17 +21,7 @@ using namespace combotest;
 
 namespace {
 
-// The test program has no manifest: it asks for what brellin.exe's declares,
-// per monitor (v2, else v1), else the system's scale.
-const bool g_aware = [] {
-    using Fn = BOOL(WINAPI*)(HANDLE);
-    const auto set = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
-    for (const INT_PTR context : {-4, -3, -2})
-        if (set && set(reinterpret_cast<HANDLE>(context)))
-            return true;
-    return SetProcessDPIAware() != FALSE;
-}();
+const bool g_aware = testsupport::AskForTheProgramsDpiAwareness();
 
 using Sizes = std::map<std::string, int>;
 

@@ -8,6 +8,7 @@
 #include "ComboTestSupport.h"
 #include "iconset/AdvComboBoxMod.h"
 #include "combo/ThemeLibrary.h"
+#include "tests/support/Process_win.h"
 
 #include <optional>
 #include <string>
@@ -54,16 +55,8 @@ DWORD RunThemedChild()
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=ThemedCombo.*";
     SetEnvironmentVariableW(kChildMarker, L"1");
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    DWORD code = 1000;
-    if (CreateProcessW(exe, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
+    const DWORD code =
+        testsupport::RunProcess(command, {.application = exe, .inheritHandles = true}, INFINITE);
     SetEnvironmentVariableW(kChildMarker, nullptr);
     for (int i = 0; i < 4; ++i)
         WriteValue(kThemeValues[i], saved[i]);

@@ -23,6 +23,8 @@
 #include "catalogue/BuiltinTexts.h"
 #include "catalogue/Catalogue.h"
 #include "tests/support/Distribution_win.h"
+#include "tests/support/Process_win.h"
+#include "tests/support/Shell_win.h"
 #include "tests/support/Registry_win.h"
 #include "tests/support/Wait_win.h"
 #include "win/Handles.h"
@@ -69,27 +71,10 @@ std::wstring UserFolder()
     return FolderPath(CSIDL_LOCAL_APPDATA) + L"\\Programs\\MPlayer";
 }
 
+// One that does not end may show a message box under /S.
 DWORD RunProcess(const std::wstring& commandLine)
 {
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::wstring line = commandLine;
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        ADD_FAILURE() << "cannot start " << ToUtf8(commandLine) << ": " << GetLastError();
-        return 999;
-    }
-    win::UniqueKernelHandle process(pi.hProcess);
-    CloseHandle(pi.hThread);
-    if (WaitForSingleObject(process.get(), kProcessGuardMs) != WAIT_OBJECT_0) {
-        ADD_FAILURE() << ToUtf8(commandLine) << " did not end (a message box under /S?)";
-        TerminateProcess(process.get(), 998);
-        WaitForSingleObject(process.get(), kProcessGuardMs);
-        return 998;
-    }
-    DWORD code = 999;
-    GetExitCodeProcess(process.get(), &code);
-    return code;
+    return testsupport::RunProcess(commandLine, {}, kProcessGuardMs);
 }
 
 // The keys an install may touch, from Wine's real registry: both scopes'
@@ -202,18 +187,7 @@ protected:
     // stand-in player logged for it, or empty.
     std::wstring OpenedWith(const Scope& s, const std::wstring& extension)
     {
-        const std::wstring file = media.dir() + L"a clip." + extension;
-        std::ofstream(std::filesystem::path(file)) << "media";
-        SHELLEXECUTEINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-        info.lpFile = file.c_str();
-        info.nShow = SW_SHOWNORMAL;
-        EXPECT_TRUE(ShellExecuteExW(&info)) << ToUtf8(extension) << ": error " << GetLastError();
-        win::UniqueKernelHandle process(info.hProcess);
-        if (process) {
-            EXPECT_EQ(WaitForSingleObject(process.get(), kProcessGuardMs), WAIT_OBJECT_0);
-        }
+        const std::wstring file = testsupport::OpenClipWithTheShell(media.dir(), extension, kProcessGuardMs);
         // Flash goes through brellin.exe's hand-off, which starts the player and ends.
         std::wstring line;
         const auto logged = [&] {

@@ -8,6 +8,7 @@
 
 #include "assoc/ForwardingStore.h"
 #include "assoc/MemoryRegistry.h"
+#include "assoc/RegisteredApplication.h"
 #include "base/Strings.h"
 #include "page/HoverText.h"
 
@@ -227,7 +228,7 @@ TEST(HoverText, ProgramOfACommand)
         {L"   ", L""},
     };
     for (const auto& [command, program] : cases)
-        EXPECT_EQ(ProgramFileOfCommand(command), program) << ToUtf8(command);
+        EXPECT_EQ(ProgramOfCommand(command, UnquotedCommand::ThroughExe), program) << ToUtf8(command);
 }
 
 } // namespace

@@ -15,46 +15,9 @@ namespace {
 using PageCellChoice = PageFixture;
 
 using testsupport::CenterOf;
+using testsupport::PumpBeforeTimers;
 using testsupport::SendClick;
 using testsupport::SendMouseMove;
-
-// Dispatches like the page's loop but leaves every timer waiting: what the
-// page does within the first milliseconds, on a machine of any speed.
-void DispatchBeforeTimers(MSG& msg)
-{
-    if (win::PreTranslateThroughParents(msg))
-        return;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-}
-
-bool PeekBeforeTimers(MSG& msg)
-{
-    constexpr UINT kSystemTimer = 0x118; // the caret's and the scroll bars' timers
-    return PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
-           PeekMessageW(&msg, nullptr, WM_TIMER + 1, kSystemTimer - 1, PM_REMOVE) ||
-           PeekMessageW(&msg, nullptr, kSystemTimer + 1, 0xFFFFFFFF, PM_REMOVE);
-}
-
-// Until done() holds (a failure naming what after a hang guard), then
-// whatever else is queued.
-::testing::AssertionResult PumpBeforeTimers(const std::function<bool()>& done, const char* what)
-{
-    const ULONGLONG end = GetTickCount64() + testsupport::kWaitGuardMs;
-    MSG msg;
-    while (!done() && GetTickCount64() < end) {
-        if (PeekBeforeTimers(msg))
-            DispatchBeforeTimers(msg);
-        else
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT & ~QS_TIMER);
-    }
-    while (PeekBeforeTimers(msg))
-        DispatchBeforeTimers(msg);
-    if (done())
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "waited " << testsupport::kWaitGuardMs / 1000 << " s for " << what
-                                         << " (timers held back); it never happened";
-}
 
 // Opens the Type cell of row with a click.
 CXCombo* OpenTypeChoice(CMAssosPage& page, int row)

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "assoc/Win32Registry.h"
+#include "tests/support/Shell_win.h"
 #include "win/Handles.h"
 
 using namespace brellin;
@@ -110,18 +111,7 @@ ShellResult OpenThroughTheShell(const ScratchDistribution& dist, const std::wstr
     if (AssocQueryStringW(0, ASSOCSTR_COMMAND, dotted.c_str(), L"open", command, &size) == S_OK)
         result.resolved = command;
 
-    const std::wstring file = dist.dir() + L"a clip." + extension;
-    std::ofstream(std::filesystem::path(file)) << "media";
-    SHELLEXECUTEINFOW info{};
-    info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    info.lpFile = file.c_str();
-    info.nShow = SW_SHOWNORMAL;
-    EXPECT_TRUE(ShellExecuteExW(&info)) << "error " << GetLastError();
-    win::UniqueKernelHandle process(info.hProcess);
-    if (process) {
-        EXPECT_EQ(WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
-    }
+    testsupport::OpenClipWithTheShell(dist.dir(), extension, 60000);
     result.started = dist.LastPlayerCommandLine();
     return result;
 }

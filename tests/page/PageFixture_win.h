@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 #include "tests/support/Distribution_win.h"
 #include "tests/support/Input_win.h"
 #include "tests/support/Registry_win.h"

@@ -256,6 +256,54 @@ TEST_F(PageModelTest, AddAppendsAnUntickedVideoRowWithThePrompt)
     EXPECT_FALSE(row.builtin);
 }
 
+TEST_F(PageModelTest, ReadRowsTakesTicksOfBuiltinRowsAndEveryCellOfUserRows)
+{
+    PageModel model = Loaded("assos_audio=ape=monkey\n");
+    const std::vector<std::wstring>& types = model.m_catalogue.m_typeNames;
+    // What the list shows: a built-in row's cells are never read (whatever
+    // they say), a user row's are, its type by name; a third row came by Add.
+    std::map<std::pair<int, int>, std::wstring> cells = {
+        {{kAvi, 1}, L"edited"},        {{52, 1}, L"ape2"},  {{52, 2}, L"monkey two"},
+        {{52, 3}, types[kFormatPlaylist]}, {{53, 1}, L"new"}, {{53, 2}, L"typed"},
+        {{53, 3}, L"no such type"},
+    };
+    const std::set<int> ticked = {kAvi, 53};
+    model.ReadRows(
+        54, [&](int row, int column) { return cells[{row, column}]; },
+        [&](int row) { return ticked.count(row) != 0; });
+    ASSERT_EQ(model.m_rows.size(), 54u);
+    EXPECT_EQ(model.m_rows[kAvi].extension, L"avi");
+    EXPECT_TRUE(model.m_rows[kAvi].builtin && model.m_rows[kAvi].ticked);
+    const PageRow& ape = model.m_rows[52];
+    EXPECT_EQ(ape.extension, L"ape2");
+    EXPECT_EQ(ape.description, L"monkey two");
+    EXPECT_EQ(ape.type, kFormatPlaylist);
+    EXPECT_FALSE(ape.builtin || ape.ticked);
+    const PageRow& added = model.m_rows[53];
+    EXPECT_EQ(added.extension, L"new");
+    EXPECT_EQ(added.type, kFormatOther);
+    EXPECT_TRUE(added.ticked && !added.builtin);
+    // Fewer rows in the list (one deleted) leave fewer in the model.
+    model.ReadRows(52, [&](int row, int column) { return cells[{row, column}]; }, [](int) { return false; });
+    EXPECT_EQ(model.m_rows.size(), 52u);
+}
+
+TEST(ListColumnWidths, ShareTheListLeftByTheBarAndBordersAndFillIt)
+{
+    for (const int list : {200, 473, 710, 1065}) {
+        for (const int bar : {17, 26}) {
+            const std::array<int, 4> w = ListColumnWidths(list, bar);
+            const int room = list - 2 - bar;
+            EXPECT_EQ(w[0], room * 5 / 64) << list;
+            EXPECT_EQ(w[1], room * 10 / 64) << list;
+            EXPECT_EQ(w[2], room * 30 / 64) << list;
+            // The type column takes the rest, short of the header's borders.
+            EXPECT_EQ(w[0] + w[1] + w[2] + w[3], room - 2) << list;
+            EXPECT_GT(w[3], w[1]) << list;
+        }
+    }
+}
+
 TEST_F(PageModelTest, DeleteTakesUserRowsOnlyAndRefusesBuiltinRowsAndNoRow)
 {
     PageModel model = Loaded("assos_audio=ape=monkey,mpx=other\n");

@@ -6,6 +6,7 @@
 
 #include "base/Platform.h"
 #include "base/Strings.h"
+#include "tests/support/DpiAwareness_win.h"
 #include "win/Dpi.h"
 #include "win/Handles.h"
 
@@ -18,17 +19,7 @@ using namespace pagetest;
 
 namespace {
 
-// The test program has no manifest: it asks for what brellin.exe's declares,
-// per monitor (v2, else v1), else the system's scale.
-const bool g_aware = [] {
-    using Fn = BOOL(WINAPI*)(HANDLE);
-    const auto set = reinterpret_cast<Fn>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext")));
-    for (const INT_PTR context : {-4, -3, -2})
-        if (set && set(reinterpret_cast<HANDLE>(context)))
-            return true;
-    return SetProcessDPIAware() != FALSE;
-}();
+const bool g_aware = testsupport::AskForTheProgramsDpiAwareness();
 
 constexpr COLORREF kCheckboxFrame = RGB(51, 102, 153);
 

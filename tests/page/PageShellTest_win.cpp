@@ -10,6 +10,7 @@
 #include "base/Strings.h"
 #include "listctrl/XListCtrl.h"
 #include "page/DefaultApps.h"
+#include "win/SystemServices.h"
 
 using namespace brellin;
 using namespace pagetest;
@@ -88,7 +89,7 @@ protected:
 // scope: machine-wide as "auto" gives under Wine, per-user with "user".
 TEST_F(PageShell, DefaultAppsOpensThePageForTheWindowsThatRuns)
 {
-    const WindowsVersion version = RunningWindowsVersion();
+    const WindowsVersion version = win::RunningWindowsVersion();
     std::printf("Wine reports Windows %u.%u.%u\n", version.major, version.minor, version.build);
     EXPECT_GE(version.major, 5u);
     struct Case {

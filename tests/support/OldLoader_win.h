@@ -3,7 +3,7 @@
 // loader of Vista, or of Windows 7 without its loader update, which rejects
 // the LOAD_LIBRARY_SEARCH_* flags.
 //   testsupport::OldLoader loader(true);
-//   HMODULE m = LoadSystemLibrary(L"shell32.dll", testsupport::OldLoader::Load);
+//   HMODULE m = win::LoadSystemLibrary(L"shell32.dll", testsupport::OldLoader::Load);
 //   for (const auto& call : loader.Calls()) ...
 #include <windows.h>
 

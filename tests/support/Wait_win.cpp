@@ -23,6 +23,23 @@ void CALLBACK OnMarkerTimer(HWND, UINT, UINT_PTR id, DWORD)
     FiredMarkers()[id] = true;
 }
 
+// Dispatches like the page's loop but leaves every timer waiting.
+void DispatchBeforeTimers(MSG& msg)
+{
+    if (win::PreTranslateThroughParents(msg))
+        return;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+}
+
+bool PeekBeforeTimers(MSG& msg)
+{
+    constexpr UINT kSystemTimer = 0x118; // the caret's and the scroll bars' timers
+    return PeekMessageW(&msg, nullptr, 0, WM_TIMER - 1, PM_REMOVE) ||
+           PeekMessageW(&msg, nullptr, WM_TIMER + 1, kSystemTimer - 1, PM_REMOVE) ||
+           PeekMessageW(&msg, nullptr, kSystemTimer + 1, 0xFFFFFFFF, PM_REMOVE);
+}
+
 } // namespace
 
 void PumpPending()
@@ -52,6 +69,24 @@ void PumpPending()
                    << "waited " << guardMs / 1000.0 << " s for " << what << "; it never happened";
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT);
     }
+}
+
+::testing::AssertionResult PumpBeforeTimers(const std::function<bool()>& done, const char* what)
+{
+    const ULONGLONG end = GetTickCount64() + kWaitGuardMs;
+    MSG msg;
+    while (!done() && GetTickCount64() < end) {
+        if (PeekBeforeTimers(msg))
+            DispatchBeforeTimers(msg);
+        else
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMs, QS_ALLINPUT & ~QS_TIMER);
+    }
+    while (PeekBeforeTimers(msg))
+        DispatchBeforeTimers(msg);
+    if (done())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << kWaitGuardMs / 1000 << " s for " << what
+                                         << " (timers held back); it never happened";
 }
 
 void PumpPastTimers(UINT periodMs)

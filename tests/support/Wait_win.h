@@ -33,6 +33,11 @@ void PumpPending();
 //   EXPECT_TRUE(WAIT_FOR(list.GetEdit() != nullptr));
 #define WAIT_FOR(...) ::testsupport::WaitFor([&] { return static_cast<bool>(__VA_ARGS__); }, #__VA_ARGS__)
 
+// WaitFor that leaves every timer waiting, then dispatches whatever else is
+// queued: what the page does within its first milliseconds, on a machine of
+// any speed.
+[[nodiscard]] ::testing::AssertionResult PumpBeforeTimers(const std::function<bool()>& done, const char* what);
+
 // Pumps until a timer of periodMs started now has fired. The system hands out
 // a timer only when no posted message, input or paint is waiting, and due
 // timers in the order they fell due; so every timer of this period or

@@ -1,23 +1,16 @@
-#include "app/brellinApp.h"
+#include "app/brellinApp_win.h"
 
 #include <commctrl.h>
 
-#include "app/LanguageChoice.h"
+#include "app/LanguageChoice_win.h"
 #include "base/Paths.h"
 #include "base/Platform.h"
 #include "catalogue/PageTexts.h"
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 #include "win/Handles.h"
 #include "win/Window.h"
 
 namespace brellin {
-namespace {
-int ReadLanguageKey(const std::wstring& programDir)
-{
-    return static_cast<int>(GetPrivateProfileIntW(L"Option", L"Language", 0, (programDir + L"pz.ini").c_str()));
-}
-} // namespace
-
 // A second copy finds the first by the built-in title and brings it forward.
 bool CbrellinApp::ActivateRunningCopy()
 {
@@ -46,8 +39,7 @@ bool CbrellinApp::InitInstance()
     }
 
     const std::wstring programDir = ProgramDirectoryOf(RunningProgramPath());
-    const LanguageChoice choice = ChooseLanguage(
-        programDir, RealFileSystem(), [&] { return ReadLanguageKey(programDir); }, GetSystemDefaultLangID());
+    const LanguageChoice choice = ChooseDistributionLanguage(programDir);
     m_languageCode = choice.languageCode;
     m_dialogTemplateId = choice.templateId;
     if (choice.libraryPath.size() > 2) {

@@ -17,34 +17,35 @@
 #include "iconset/AdvComboBoxMod.h"
 #include "listctrl/XListCtrl.h"
 #include "page/DefaultApps.h"
+#include "base/TextSource.h"
+#include "page/AppModules_win.h"
 #include "page/PageModel.h"
-#include "win/AppModules.h"
+#include "res/resource.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
 
 namespace brellin {
 
+// The controls of the dialog templates (res/resource.h).
 enum PageControlId : int {
-    kIdList = 1006,
-    kIdAdd = 1007,
-    kIdAll = 1008,
-    kIdNone = 1009,
-    kIdVideo = 1010,
-    kIdDelete = 1011,
-    kIdAssociate = 1012,
-    kIdRightMenuOpen = 1109,
-    kIdRightMenuPlay = 1110,
-    kIdDshowToMpc = 1111,
-    kIdIconSet = 1151,
+    kIdList = IDC_FORMAT_LIST,
+    kIdAdd = IDC_ADD,
+    kIdAll = IDC_ALL,
+    kIdNone = IDC_NONE,
+    kIdVideo = IDC_VIDEO,
+    kIdDelete = IDC_DELETE,
+    kIdAssociate = IDC_ASSOCIATE,
+    kIdRightMenuOpen = IDC_RIGHTMENU_OPEN,
+    kIdRightMenuPlay = IDC_RIGHTMENU_PLAY,
+    kIdDshowToMpc = IDC_DSHOW_TO_MPC,
+    kIdIconSet = IDC_ICONSET,
 };
+// The icon-set combo's own data exchange finds it by its id.
+static_assert(kIconSetComboId == IDC_ICONSET);
 
-// RtlGetVersion, and opening a "Default apps…" target: ERROR_SUCCESS, or the
-// system's error (ERROR_NOT_SUPPORTED when its handler class is missing).
-WindowsVersion RunningWindowsVersion();
+// Opening a "Default apps…" target: ERROR_SUCCESS, or the system's error
+// (ERROR_NOT_SUPPORTED when its handler class is missing).
 unsigned long LaunchDefaultApps(const DefaultAppsTarget& target);
-// The system's text for an error, without the line break at its end;
-// "Error <n>" when it has none.
-std::wstring SystemErrorText(unsigned long error);
 
 class CMAssosPage : public win::Dialog {
     // Before the controls, which point into its Type choices while they live.
@@ -102,9 +103,10 @@ protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    static Catalogue LoadCatalogue(const AppModules& app);
+    // The texts of the language library, else of the program.
+    static Catalogue LoadCatalogue(const TextSource& texts);
     void SetupColumns();
-    // The four columns' widths: 5, 10 and 30 64ths of the list and the rest.
+    // ListColumnWidths for the list as it is now.
     std::array<int, 4> ColumnWidths() const;
     void FitSwitchTexts();
     void OnDpiChanged(const RECT& suggested);
@@ -114,6 +116,10 @@ private:
     void ShowTicks();
     // List -> model: the ticks and the user rows' cells.
     void ReadRows();
+    // A list command: the cells go to the model first (a choice made in a
+    // cell a moment ago with them), and the list shows the command's change
+    // in one paint.
+    void RunListCommand(const std::function<void()>& command);
     int RowCount() const;
     void AddDefaultAppsItem();
     void TrackHover();
@@ -130,6 +136,7 @@ private:
 
     win::Window m_dshowToMpcButton;
     RegistryStore& m_registry;
+    HMODULE m_templateModule; // the dialog templates lie in the program itself
     unsigned m_dialogTemplateId;
     // The hover tooltip, made at the first hover, and the cell it is for. Its
     // window is subclassed to place it; the object outlives the handle owner

@@ -3,6 +3,8 @@
 // page as a modal dialog and returns false so that the process then ends.
 #include <windows.h>
 
+#include "app/LanguageChoice.h"
+
 namespace brellin {
 
 class CbrellinApp {
@@ -15,7 +17,7 @@ public:
 
     HMODULE m_savedResourceModule = nullptr; // resource module current when the library was loaded
     HMODULE m_languageModule = nullptr;      // the language library; null when none or loading failed
-    unsigned m_dialogTemplateId = 131;
+    unsigned m_dialogTemplateId = kTemplateSimplifiedChinese;
     int m_languageCode = 0;
 
 private:

@@ -3,7 +3,7 @@
 #include "app/HandOff_win.h"
 #include "app/OpenRequest.h"
 #include "app/StartupGuard_win.h"
-#include "app/brellinApp.h"
+#include "app/brellinApp_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {

@@ -1,6 +1,6 @@
 // The page's links to the Windows shell: "Default apps…" in the system menu,
 // and the hover text of a format, computed only while the mouse rests on it.
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "page/HoverText.h"
-#include "assoc/ShellRefresh_win.h"
 #include "win/Dpi.h"
 #include "win/Handles.h"
+#include "win/SystemServices.h"
 
 namespace brellin {
 namespace {
@@ -20,20 +20,11 @@ namespace {
 constexpr UINT kDefaultAppsCommand = 0x0110;
 constexpr UINT_PTR kHoverTool = 1;
 
-// A function of a system library that only these commands need, loaded at its
-// first use and kept: starting the tool does not pay for loading it.
-template <typename Function>
-Function SystemFunction(const wchar_t* library, const char* name)
-{
-    HMODULE module = LoadSystemLibrary(library);
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-}
-
 // What the shell says of a class or an extension; empty when it knows nothing.
 std::wstring AssocText(ASSOCSTR what, const std::wstring& association)
 {
     using Query = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
-    static const auto query = SystemFunction<Query>(L"shlwapi.dll", "AssocQueryStringW");
+    static const auto query = win::SystemFunction<Query>(L"shlwapi.dll", "AssocQueryStringW");
     if (!query)
         return {};
     wchar_t text[1024] = {};
@@ -45,19 +36,6 @@ std::wstring AssocText(ASSOCSTR what, const std::wstring& association)
 
 } // namespace
 
-WindowsVersion RunningWindowsVersion()
-{
-    // GetVersionEx answers what the manifest allows; RtlGetVersion tells the truth.
-    using GetVersion = LONG(WINAPI*)(OSVERSIONINFOW*);
-    const auto get = reinterpret_cast<GetVersion>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-    OSVERSIONINFOW info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    if (!get || get(&info) != 0)
-        return {};
-    return {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
-}
-
 unsigned long LaunchDefaultApps(const DefaultAppsTarget& target)
 {
     if (!target.handlerClass.empty()) {
@@ -68,7 +46,7 @@ unsigned long LaunchDefaultApps(const DefaultAppsTarget& target)
             return ERROR_NOT_SUPPORTED;
     }
     using Execute = BOOL(WINAPI*)(SHELLEXECUTEINFOW*);
-    static const auto execute = SystemFunction<Execute>(L"shell32.dll", "ShellExecuteExW");
+    static const auto execute = win::SystemFunction<Execute>(L"shell32.dll", "ShellExecuteExW");
     if (!execute)
         return ERROR_PROC_NOT_FOUND;
     SHELLEXECUTEINFOW info{};
@@ -86,7 +64,7 @@ unsigned long LaunchDefaultApps(const DefaultAppsTarget& target)
 
 DefaultAppsTarget CMAssosPage::DefaultAppsPage() const
 {
-    return DefaultAppsTargetFor(RunningWindowsVersion(), m_model.m_assocScope == AssocScope::User);
+    return DefaultAppsTargetFor(win::RunningWindowsVersion(), m_model.m_assocScope == AssocScope::User);
 }
 
 void CMAssosPage::AddDefaultAppsItem()
@@ -106,7 +84,7 @@ bool CMAssosPage::OpenDefaultApps()
     const unsigned long error = m_launchDefaultApps ? m_launchDefaultApps(target) : ERROR_NOT_SUPPORTED;
     if (error == ERROR_SUCCESS)
         return true;
-    const std::wstring text = Texts().m_textDefaultAppsUnavailable + L"\r\n\r\n" + SystemErrorText(error);
+    const std::wstring text = Texts().m_textDefaultAppsUnavailable + L"\r\n\r\n" + win::SystemErrorText(error);
     MessageBoxW(hwnd(), text.c_str(), kMessageCaption, MB_OK);
     return false;
 }

@@ -1,4 +1,4 @@
-#include "page/CMAssosPage.h"
+#include "page/CMAssosPage_win.h"
 
 #include <commctrl.h>
 
@@ -18,7 +18,6 @@
 
 namespace brellin {
 namespace {
-constexpr int kAppIconId = 128;
 constexpr int kTypeListHeight = 5; // rows of a Type cell's drop-down
 } // namespace
 
@@ -27,24 +26,21 @@ CMAssosPage::CMAssosPage(const AppModules& app) : CMAssosPage(app, Win32Registry
 // The icon always comes from the program itself, before a language library
 // becomes the resource module.
 CMAssosPage::CMAssosPage(const AppModules& app, RegistryStore& registry, std::wstring programDir)
-    : m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kAppIconId))),
-      m_model(LoadCatalogue(app), programDir.empty() ? ProgramDirectoryOf(RunningProgramPath()) : std::move(programDir)),
-      m_registry(registry), m_dialogTemplateId(app.m_dialogTemplateId)
+    : m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_BRELLIN))),
+      m_model(LoadCatalogue(ResourceTextSource(app.m_languageModule ? app.m_languageModule : win::ResourceModule())),
+              programDir.empty() ? ProgramDirectoryOf(RunningProgramPath()) : std::move(programDir)),
+      m_registry(registry),
+      m_templateModule(app.m_savedResourceModule ? app.m_savedResourceModule : win::ResourceModule()),
+      m_dialogTemplateId(app.m_dialogTemplateId)
 {
 }
 
 CMAssosPage::~CMAssosPage() = default;
 
-Catalogue CMAssosPage::LoadCatalogue(const AppModules& app)
+Catalogue CMAssosPage::LoadCatalogue(const TextSource& texts)
 {
-    if (app.m_languageModule)
-        win::SetResourceModule(app.m_languageModule);
-    const ResourceTextSource texts(win::ResourceModule());
     Catalogue catalogue = BuildCatalogue(texts);
     LoadReportTexts(texts, catalogue.m_texts);
-    // The dialog templates lie in the program itself.
-    if (app.m_savedResourceModule)
-        win::SetResourceModule(app.m_savedResourceModule);
     return catalogue;
 }
 
@@ -56,7 +52,7 @@ void CMAssosPage::InitPlatform()
 
 INT_PTR CMAssosPage::DoModal()
 {
-    return Dialog::DoModal(win::ResourceModule(), m_dialogTemplateId, nullptr);
+    return Dialog::DoModal(m_templateModule, m_dialogTemplateId, nullptr);
 }
 
 void CMAssosPage::DoDataExchange(win::DataExchange& dx)
@@ -158,11 +154,7 @@ std::array<int, 4> CMAssosPage::ColumnWidths() const
 {
     RECT rc{};
     GetWindowRect(m_list.hwnd(), &rc);
-    const int bar = win::SystemMetric(SM_CXVSCROLL, win::DpiOf(hwnd()));
-    const int width = (rc.right - rc.left) - 2 - bar;
-    std::array<int, 4> widths{width * 5 / 64, width * 10 / 64, width * 30 / 64, 0};
-    widths[3] = width - (widths[0] + widths[1] + widths[2]) - 2;
-    return widths;
+    return ListColumnWidths(rc.right - rc.left, win::SystemMetric(SM_CXVSCROLL, win::DpiOf(hwnd())));
 }
 
 void CMAssosPage::OnDpiChanged(const RECT& suggested)
@@ -257,19 +249,9 @@ void CMAssosPage::ShowTicks()
 
 void CMAssosPage::ReadRows()
 {
-    const int builtinCount = m_model.m_catalogue.m_builtinCount;
-    std::vector<PageRow>& rows = m_model.m_rows;
-    rows.resize(static_cast<size_t>(RowCount()));
-    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
-        PageRow& row = rows[static_cast<size_t>(i)];
-        row.builtin = i < builtinCount;
-        if (!row.builtin) {
-            row.extension = m_list.GetItemText(i, 1);
-            row.description = m_list.GetItemText(i, 2);
-            row.type = FormatTypeOfName(m_list.GetItemText(i, 3), Texts());
-        }
-        row.ticked = m_list.GetCheckbox(i, 0) != 0;
-    }
+    m_model.ReadRows(
+        RowCount(), [&](int row, int column) { return m_list.GetItemText(row, column); },
+        [&](int row) { return m_list.GetCheckbox(row, 0) != 0; });
 }
 
 int CMAssosPage::RowCount() const

@@ -1,0 +1,58 @@
+#pragma once
+// What the programs ask of Windows itself, in one place: system libraries and
+// their functions looked up at run time, the system's error texts, the
+// running version and the language setting of pz.ini.
+//   static const auto notify = win::SystemFunction<ChangeNotify>(L"shell32.dll", "SHChangeNotify");
+//   MessageBoxW(hwnd, win::SystemErrorText(GetLastError()).c_str(), ...);
+#include <windows.h>
+
+#include <string>
+
+#include "base/WindowsVersion.h"
+
+namespace win {
+
+// LOAD_LIBRARY_SEARCH_SYSTEM32 or, where the loader rejects that flag, the
+// full path in the system directory: never the program's folder. load stands
+// for LoadLibraryExW (tests pass a loader of their own).
+using LoadLibraryExFunction = HMODULE(WINAPI*)(const wchar_t*, HANDLE, DWORD);
+HMODULE LoadSystemLibrary(const wchar_t* name, LoadLibraryExFunction load = LoadLibraryExW);
+
+// A function pointer of the given type from what GetProcAddress returned.
+template <typename Function>
+Function FunctionCast(FARPROC proc)
+{
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(proc));
+}
+
+// The named function of a module; null when the module is null or lacks it.
+template <typename Function>
+Function FunctionOf(HMODULE module, const char* name)
+{
+    return module ? FunctionCast<Function>(GetProcAddress(module, name)) : nullptr;
+}
+
+// A function of a system library (LoadSystemLibrary), which stays loaded for
+// the life of the process. Callers keep the answer in a static, so the
+// library is loaded at the first use: starting a program does not pay for it.
+template <typename Function>
+Function SystemFunction(const wchar_t* library, const char* name)
+{
+    return FunctionOf<Function>(LoadSystemLibrary(library), name);
+}
+
+// The system's text for an error, without the line breaks at its end (and
+// without trailing blanks when trimBlanks); noText followed by the number
+// when the system has none.
+std::wstring SystemErrorText(unsigned long error, const wchar_t* noText = L"Error ", bool trimBlanks = false);
+
+// What RtlGetVersion answers (GetVersionEx answers what the manifest allows);
+// all zero when it cannot be asked.
+brellin::WindowsVersion RunningWindowsVersion();
+
+// The "Language" key of section "Option" in programDir's pz.ini (0 when
+// absent), and the system's default language (a LANGID).
+int LanguageSetting(const std::wstring& programDir);
+unsigned short SystemLanguage();
+
+} // namespace win
