@@ -188,6 +188,21 @@ HRESULT AccessibleObject::Text(const VARIANT& child, std::wstring (AccessibleObj
     return text.empty() ? S_FALSE : ToBstr(text, out);
 }
 
+HRESULT AccessibleObject::Number(const VARIANT& child, long (AccessibleObject::*get)(long) const,
+                                 VARIANT* out) const
+{
+    if (!out)
+        return E_POINTER;
+    SetEmpty(out);
+    if (!m_hwnd)
+        return RPC_E_DISCONNECTED;
+    long id = 0;
+    if (!Valid(child, id))
+        return E_INVALIDARG;
+    SetChild(out, (this->*get)(id));
+    return S_OK;
+}
+
 HRESULT AccessibleObject::get_accParent(IDispatch** parent)
 {
     if (!parent)
@@ -247,30 +262,12 @@ HRESULT AccessibleObject::get_accDefaultAction(VARIANT child, BSTR* action)
 
 HRESULT AccessibleObject::get_accRole(VARIANT child, VARIANT* role)
 {
-    if (!role)
-        return E_POINTER;
-    SetEmpty(role);
-    if (!m_hwnd)
-        return RPC_E_DISCONNECTED;
-    long id = 0;
-    if (!Valid(child, id))
-        return E_INVALIDARG;
-    SetChild(role, Role(id));
-    return S_OK;
+    return Number(child, &AccessibleObject::Role, role);
 }
 
 HRESULT AccessibleObject::get_accState(VARIANT child, VARIANT* state)
 {
-    if (!state)
-        return E_POINTER;
-    SetEmpty(state);
-    if (!m_hwnd)
-        return RPC_E_DISCONNECTED;
-    long id = 0;
-    if (!Valid(child, id))
-        return E_INVALIDARG;
-    SetChild(state, State(id));
-    return S_OK;
+    return Number(child, &AccessibleObject::State, state);
 }
 
 HRESULT AccessibleObject::get_accHelp(VARIANT, BSTR* help)

@@ -117,6 +117,8 @@ protected:
 private:
     bool Valid(const VARIANT& child, long& id) const;
     HRESULT Text(const VARIANT& child, std::wstring (AccessibleObject::*get)(long) const, BSTR* out) const;
+    // A role or state as a VT_I4 answer.
+    HRESULT Number(const VARIANT& child, long (AccessibleObject::*get)(long) const, VARIANT* out) const;
 
     HWND m_hwnd;
     LONG m_references = 1;

@@ -9,6 +9,7 @@
 
 #include "base/Strings.h"
 #include "tests/support/AccessibleClient_win.h"
+#include "tests/support/Registry_win.h"
 
 using namespace apptest;
 using testsupport::AccessibleClient;
@@ -21,32 +22,6 @@ constexpr int kIdList = 1006;
 constexpr int kIdIconSet = 1151;
 constexpr long kAviChild = 4;
 
-// A program key that the probe finds, for the time of one test.
-class ProgramKeyForAWhile {
-public:
-    explicit ProgramKeyForAWhile(std::wstring key) : m_key(std::move(key))
-    {
-        HKEY handle = nullptr;
-        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, m_key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &handle,
-                            &m_disposition) != ERROR_SUCCESS)
-            return;
-        win::UniqueHKey owner(handle);
-        if (m_disposition == REG_CREATED_NEW_KEY)
-            RegSetValueExW(handle, L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"test"), sizeof L"test");
-    }
-    ~ProgramKeyForAWhile()
-    {
-        if (m_disposition == REG_CREATED_NEW_KEY)
-            RegDeleteTreeW(HKEY_CLASSES_ROOT, m_key.c_str());
-    }
-    ProgramKeyForAWhile(const ProgramKeyForAWhile&) = delete;
-    ProgramKeyForAWhile& operator=(const ProgramKeyForAWhile&) = delete;
-
-private:
-    std::wstring m_key;
-    DWORD m_disposition = 0;
-};
-
 class ScreenReaderProcess : public ::testing::Test {
 protected:
     void SetUp() override { CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED); }
@@ -55,7 +30,7 @@ protected:
 
 TEST_F(ScreenReaderProcess, ReadsTicksAndHearsThePageInEachLanguage)
 {
-    const ProgramKeyForAWhile avi(L"mplayer.avi");
+    const testsupport::AssociatedForAWhile avi(L"mplayer.avi");
     struct Case {
         const char* language;
         const wchar_t *title, *row0, *iconsLabel;

@@ -14,6 +14,7 @@
 
 #include "app/LanguageChoice.h"
 #include "base/Strings.h"
+#include "tests/support/Registry_win.h"
 #include "win/Handles.h"
 
 using namespace apptest;
@@ -164,36 +165,12 @@ TEST(LanguageAtStartFromSystem, FollowsTheSystemLanguage)
     std::printf("system language 0x%04X, language code %d\n", GetSystemDefaultLangID(), code);
 }
 
-// A program key that the page shows ticked, for the time of one test.
-class AssociatedForAWhile {
-public:
-    explicit AssociatedForAWhile(std::wstring programKey) : m_key(std::move(programKey))
-    {
-        HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CLASSES_ROOT, m_key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
-                            &m_disposition) != ERROR_SUCCESS)
-            return;
-        win::UniqueHKey owner(key);
-        if (m_disposition == REG_CREATED_NEW_KEY)
-            RegSetValueExW(key, L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"test"), sizeof L"test");
-    }
-    ~AssociatedForAWhile()
-    {
-        if (m_disposition == REG_CREATED_NEW_KEY)
-            RegDeleteTreeW(HKEY_CLASSES_ROOT, m_key.c_str());
-    }
-
-private:
-    std::wstring m_key;
-    DWORD m_disposition = 0;
-};
-
 // Pictures of the page in each language, to look at (kept in the build tree).
 TEST(PagePictures, EachLanguage)
 {
     const std::wstring folder = L"page-pictures\\";
     std::filesystem::create_directories(folder);
-    const AssociatedForAWhile avi(L"mplayer.avi"), mp3(L"mplayer.mp3"), own(L"mplayer.brtv2");
+    const testsupport::AssociatedForAWhile avi(L"mplayer.avi"), mp3(L"mplayer.mp3"), own(L"mplayer.brtv2");
     struct Shot {
         const wchar_t* name;
         const char* language;

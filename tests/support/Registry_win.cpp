@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <utility>
 
 #include "assoc/Registration.h"
 
@@ -195,6 +196,23 @@ AssociationKeysGuard::~AssociationKeysGuard()
         else
             DeleteValue(HKEY_CURRENT_USER, explorerKey + L"\\OpenWithProgids", L"mplayer." + saved.extension);
     }
+}
+
+AssociatedForAWhile::AssociatedForAWhile(std::wstring programKey) : m_key(std::move(programKey))
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(HKEY_CLASSES_ROOT, m_key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                        &m_disposition) != ERROR_SUCCESS)
+        return;
+    win::UniqueHKey owner(key);
+    if (m_disposition == REG_CREATED_NEW_KEY)
+        RegSetValueExW(key, L"", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"test"), sizeof L"test");
+}
+
+AssociatedForAWhile::~AssociatedForAWhile()
+{
+    if (m_disposition == REG_CREATED_NEW_KEY)
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, m_key.c_str());
 }
 
 } // namespace testsupport

@@ -19,6 +19,21 @@ void DeleteValue(HKEY root, const std::wstring& key, const std::wstring& name);
 bool KeyExists(HKEY root, const std::wstring& key);
 bool ValueExists(HKEY root, const std::wstring& key, const std::wstring& name);
 
+// A program key in Wine's real HKEY_CLASSES_ROOT that another process's probe
+// finds, so that the page shows its format ticked, for the time of one test;
+// a key that was there already is left as it was.
+class AssociatedForAWhile {
+public:
+    explicit AssociatedForAWhile(std::wstring programKey);
+    ~AssociatedForAWhile();
+    AssociatedForAWhile(const AssociatedForAWhile&) = delete;
+    AssociatedForAWhile& operator=(const AssociatedForAWhile&) = delete;
+
+private:
+    std::wstring m_key;
+    DWORD m_disposition = 0;
+};
+
 // While it lives, HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE
 // of this process (the shell's reads in it too) are keys under a scratch key
 // of the real HKEY_CURRENT_USER, of a name no other run uses, deleted before
