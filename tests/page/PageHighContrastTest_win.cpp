@@ -81,14 +81,14 @@ private:
     // What Windows sends to the top-level windows when high contrast changes.
     static void SendSettingChange()
     {
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND top, LPARAM) {
-                SendMessageW(top, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
-                return TRUE;
-            },
-            0);
+        EnumThreadWindows(GetCurrentThreadId(), TellSettingChange, 0);
         PumpUntilIdle();
+    }
+    // A named CALLBACK: a lambda would not have the 32-bit build's stdcall.
+    static BOOL CALLBACK TellSettingChange(HWND top, LPARAM)
+    {
+        SendMessageW(top, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+        return TRUE;
     }
 
     std::vector<COLORREF> m_previous;
