@@ -130,6 +130,17 @@ std::shared_ptr<MemoryRegistry::Node> MemoryRegistry::Root(RegRoot root) const
     return root == RegRoot::LocalMachine ? m_localMachine : m_currentUser;
 }
 
+std::wstring MemoryRegistry::InView(RegRoot root, const std::wstring& subKey) const
+{
+    if (!m_softwareView32 || root != RegRoot::LocalMachine)
+        return subKey;
+    std::vector<std::wstring_view> parts;
+    if (!SplitPath(subKey, &parts) || parts.size() < 2 || !SameFolded(parts[0], L"Software") ||
+        SameFolded(parts[1], L"Classes") || SameFolded(parts[1], L"Wow6432Node"))
+        return subKey;
+    return std::wstring(parts[0]) + L"\\Wow6432Node" + subKey.substr(parts[0].size());
+}
+
 std::shared_ptr<MemoryRegistry::Node> MemoryRegistry::NewChild(const std::shared_ptr<Node>& parent,
                                                                std::wstring_view name)
 {
@@ -240,8 +251,9 @@ long MemoryRegistry::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess
     *key = 0;
     if (root == RegRoot::ClassesRoot)
         return OpenMerged(subKey, access, key);
+    const std::wstring path = InView(root, subKey);
     std::vector<std::wstring_view> parts;
-    if (!SplitPath(subKey, &parts))
+    if (!SplitPath(path, &parts))
         return kRegBadPath;
     std::shared_ptr<Node> node = Root(root);
     for (const auto& part : parts) {
@@ -289,8 +301,9 @@ long MemoryRegistry::CreateKey(RegRoot root, const std::wstring& subKey, RegKey*
     *key = 0;
     if (root == RegRoot::ClassesRoot)
         return CreateMerged(subKey, key);
+    const std::wstring path = InView(root, subKey);
     std::vector<std::wstring_view> parts;
-    if (!SplitPath(subKey, &parts))
+    if (!SplitPath(path, &parts))
         return kRegBadPath;
     std::shared_ptr<Node> node = Root(root);
     if (Refused(*node))

@@ -14,6 +14,12 @@
 // its parent is a per-user key, else in the machine tree. SetElevated(false)
 // is a standard user: every change to the machine tree is refused with
 // ERROR_ACCESS_DENIED, as is opening any of its keys for writing.
+//
+// HKEY_LOCAL_MACHINE is its 64-bit view, in which the 32-bit view of
+// HKLM\Software is HKLM\Software\Wow6432Node. SetSoftwareView32(true) opens
+// HKLM as a 32-bit program did that asked for no view (an earlier 32-bit
+// build): HKLM\Software\X is then HKLM\Software\Wow6432Node\X, but for
+// Classes, which both views share.
 #include <unordered_map>
 #include <memory>
 #include <string_view>
@@ -45,6 +51,7 @@ public:
     size_t OpenHandleCount() const { return m_handles.size(); }
     // An administrator (the default) or a standard user.
     void SetElevated(bool elevated) { m_elevated = elevated; }
+    void SetSoftwareView32(bool on) { m_softwareView32 = on; }
 
     struct Node;
 
@@ -75,6 +82,7 @@ private:
     RegKey AddHandle(std::shared_ptr<Node> node, bool canRead, bool canWrite);
     RegKey AddMergedHandle(Sides sides, bool classesRoot, bool canRead, bool canWrite);
     std::shared_ptr<Node> Root(RegRoot root) const;
+    std::wstring InView(RegRoot root, const std::wstring& subKey) const;
     bool Refused(const Node& node) const; // a change a standard user may not make
     long OpenMerged(const std::wstring& subKey, RegAccess access, RegKey* key);
     long CreateMerged(const std::wstring& subKey, RegKey* key);
@@ -84,6 +92,7 @@ private:
     std::shared_ptr<Node> m_machineClasses; // HKLM\Software\Classes
     std::shared_ptr<Node> m_currentUser;
     bool m_elevated = true;
+    bool m_softwareView32 = false;
     unsigned long long m_generation = 0; // counts key creations and deletions
     std::unordered_map<RegKey, Handle> m_handles;
     RegKey m_nextHandle = 0x1000;

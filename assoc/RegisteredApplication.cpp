@@ -197,65 +197,95 @@ std::wstring ProgramOfCommand(const std::wstring& command, UnquotedCommand cut)
 
 namespace {
 
-// Capabilities, their file associations and the entry in
-// RegisteredApplications. The entry is ours only while it names our
-// capabilities; another program's entry of that name keeps everything of
-// ours unwritten.
-void UpdateSoftware(Keys& keys, const std::wstring& prefix, const ApplicationInfo& info,
-                    const std::vector<Entry>& associations, ApplicationUpdate& result)
+// Where one view of "Software" keeps the capabilities and the entry.
+struct SoftwarePaths {
+    std::wstring capabilities;
+    std::wstring registeredApps;
+};
+
+bool NamesOurCapabilities(const Value& entry)
 {
-    const std::wstring capabilities = prefix + kCapabilitiesPath;
-    const std::wstring fileAssociations = capabilities + L"\\" + kFileAssociations;
-    const std::wstring registeredApps = prefix + kRegisteredApplications;
-    const bool registered = !associations.empty();
-    const auto ours = [](const std::wstring&, const Value& v) {
-        return v.type == kRegSz && StartsWithRegistryName(v.text, kProgramPrefix);
-    };
+    return entry.present && entry.type == kRegSz && SameRegistryName(entry.text, kCapabilitiesPath);
+}
 
-    StoreKey apps(keys.store());
-    if (registered)
-        keys.Create(registeredApps, apps);
-    else
-        keys.Open(registeredApps, apps);
-    const Value entry = apps ? keys.Read(apps, kApplicationName) : Value{};
-    const bool entryOurs = entry.present && entry.type == kRegSz && SameRegistryName(entry.text, kCapabilitiesPath);
-    if (registered && entry.present && !entryOurs) {
-        result.nameTaken = true;
-        return;
-    }
+bool IsOurs(const std::wstring&, const Value& v)
+{
+    return v.type == kRegSz && StartsWithRegistryName(v.text, kProgramPrefix);
+}
 
-    if (registered) {
-        StoreKey caps(keys.store());
-        if (keys.Create(capabilities, caps)) {
-            const std::wstring texts[] = {kApplicationName, info.m_description, info.m_mplayerPath + L",0"};
-            for (size_t i = 0; i < std::size(kCapabilityValues); ++i)
-                keys.Set(caps, kCapabilityValues[i], texts[i], keys.Read(caps, kCapabilityValues[i]));
-        }
-        caps.reset();
-        SyncList(keys, fileAssociations, associations, 3, ours);
-        if (apps)
-            keys.Set(apps, kApplicationName, kCapabilitiesPath, entry);
-        return;
-    }
-
-    SyncList(keys, fileAssociations, {}, 1, ours);
+// Our values of the capabilities go, the keys they leave empty, and the
+// entry while it names them.
+void RemoveSoftware(Keys& keys, const SoftwarePaths& paths, bool entryOurs)
+{
+    SyncList(keys, paths.capabilities + L"\\" + kFileAssociations, {}, 1, IsOurs);
     {
         StoreKey caps(keys.store());
         // The three values are ours while the name in them is.
-        if (keys.Open(capabilities, caps) && keys.Read(caps, kCapabilityValues[0]).Is(kApplicationName)) {
+        if (keys.Open(paths.capabilities, caps) && keys.Read(caps, kCapabilityValues[0]).Is(kApplicationName)) {
             caps.reset();
-            if (keys.OpenForWrite(capabilities, caps))
+            if (keys.OpenForWrite(paths.capabilities, caps))
                 for (const wchar_t* name : kCapabilityValues)
                     keys.Delete(caps, name);
         }
     }
-    keys.DeleteEmpty(capabilities, 2);
+    keys.DeleteEmpty(paths.capabilities, 2);
     // RegisteredApplications itself is Windows' own, and stays.
     if (entryOurs) {
-        apps.reset();
-        if (keys.OpenForWrite(registeredApps, apps))
+        StoreKey apps(keys.store());
+        if (keys.OpenForWrite(paths.registeredApps, apps))
             keys.Delete(apps, kApplicationName);
     }
+}
+
+// Capabilities, their file associations and the entry in
+// RegisteredApplications. The entry is ours only while it names our
+// capabilities; another program's entry of that name keeps everything of
+// ours unwritten.
+void UpdateSoftware(Keys& keys, const SoftwarePaths& paths, const ApplicationInfo& info,
+                    const std::vector<Entry>& associations, ApplicationUpdate& result)
+{
+    const bool registered = !associations.empty();
+    StoreKey apps(keys.store());
+    if (registered)
+        keys.Create(paths.registeredApps, apps);
+    else
+        keys.Open(paths.registeredApps, apps);
+    const Value entry = apps ? keys.Read(apps, kApplicationName) : Value{};
+    const bool entryOurs = NamesOurCapabilities(entry);
+    if (!registered) {
+        apps.reset();
+        RemoveSoftware(keys, paths, entryOurs);
+        return;
+    }
+    if (entry.present && !entryOurs) {
+        result.nameTaken = true;
+        return;
+    }
+    StoreKey caps(keys.store());
+    if (keys.Create(paths.capabilities, caps)) {
+        const std::wstring texts[] = {kApplicationName, info.m_description, info.m_mplayerPath + L",0"};
+        for (size_t i = 0; i < std::size(kCapabilityValues); ++i)
+            keys.Set(caps, kCapabilityValues[i], texts[i], keys.Read(caps, kCapabilityValues[i]));
+    }
+    caps.reset();
+    SyncList(keys, paths.capabilities + L"\\" + kFileAssociations, associations, 3, IsOurs);
+    if (apps)
+        keys.Set(apps, kApplicationName, kCapabilitiesPath, entry);
+}
+
+// An earlier 32-bit build registered the player in the 32-bit view, which
+// the 64-bit shell does not read; ours is now in the 64-bit view, so that
+// registration goes, while its entry names our capabilities. On 32-bit
+// Windows there is no such view and nothing is found.
+void TakeBackView32(Keys& keys)
+{
+    const SoftwarePaths paths{L"Software\\Wow6432Node\\MPlayer\\Capabilities",
+                              L"Software\\Wow6432Node\\RegisteredApplications"};
+    StoreKey apps(keys.store());
+    if (!keys.Open(paths.registeredApps, apps) || !NamesOurCapabilities(keys.Read(apps, kApplicationName)))
+        return;
+    apps.reset();
+    RemoveSoftware(keys, paths, true);
 }
 
 // Applications\mplayer.exe in the class root, unless its open command starts
@@ -337,7 +367,11 @@ ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const Applic
 
     ApplicationUpdate result;
     Keys software(store, roots.software.root);
-    UpdateSoftware(software, roots.software.prefix, info, associations, result);
+    const std::wstring& prefix = roots.software.prefix;
+    UpdateSoftware(software, {prefix + kCapabilitiesPath, prefix + kRegisteredApplications}, info, associations,
+                   result);
+    if (roots.software.root == RegRoot::LocalMachine && prefix.empty())
+        TakeBackView32(software);
     Keys classes(store, roots.classes.root);
     UpdateApplicationKey(classes, roots.classes.prefix, info, supported);
     result.error = software.error() != kRegOk ? software.error() : classes.error();

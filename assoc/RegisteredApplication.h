@@ -52,7 +52,9 @@ struct ApplicationUpdate {
 // Applications\mplayer.exe whose open command names another program, and an
 // entry "MPlayer" in RegisteredApplications that names other capabilities,
 // are not touched. Each key is opened once for what is done to it, and only
-// values that change are written.
+// values that change are written. In machine scope a registration that an
+// earlier 32-bit build left in the 32-bit view (HKLM\Software\Wow6432Node),
+// whose entry names our capabilities, is taken back.
 ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& roots,
                                               const ApplicationInfo& info, const std::vector<std::wstring>& extensions);
 

@@ -16,7 +16,9 @@ namespace brellin {
 // LocalMachine holds the machine-wide registered application (RegisteredApplication.h),
 // tells whether its classes may be changed (AssocScope.h) and, for brellinc's dry
 // run, gives the machine's own class keys apart from the per-user ones; the class
-// keys are written through the other two.
+// keys are written through the other two. CurrentUser and LocalMachine are
+// the registry's 64-bit view, whatever the program's own: on 64-bit Windows a
+// 32-bit program's keys of the other view are HKLM\Software\Wow6432Node's.
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
 // KEY_READ and KEY_WRITE: reading needs the one, setting and deleting values the
 // other. CreateAndSet is KEY_CREATE_SUB_KEY | KEY_SET_VALUE, the least a writer needs.

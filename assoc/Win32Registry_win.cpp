@@ -35,19 +35,29 @@ REGSAM MaskOf(RegAccess access)
     return KEY_WRITE;
 }
 
+// A 32-bit program on 64-bit Windows would otherwise see HKLM\Software\Wow6432Node
+// as HKLM\Software, where the 64-bit shell does not look. Windows ignores the
+// flag on 32-bit Windows; the class root is shared by both views.
+REGSAM ViewOf(RegRoot root)
+{
+    return root == RegRoot::ClassesRoot ? 0 : KEY_WOW64_64KEY;
+}
+
 class Win32Store final : public RegistryStore {
 public:
     long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override
     {
         HKEY h = nullptr;
-        const LONG rc = RegOpenKeyExW(RootKey(root), subKey.c_str(), 0, MaskOf(access), &h);
+        const LONG rc = RegOpenKeyExW(RootKey(root), subKey.c_str(), 0, MaskOf(access) | ViewOf(root), &h);
         *key = rc == ERROR_SUCCESS ? FromHKey(h) : 0;
         return rc;
     }
     long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override
     {
         HKEY h = nullptr;
-        const LONG rc = RegCreateKeyW(RootKey(root), subKey.c_str(), &h);
+        // RegCreateKeyW, which asks for MAXIMUM_ALLOWED, with the view added.
+        const LONG rc = RegCreateKeyExW(RootKey(root), subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        MAXIMUM_ALLOWED | ViewOf(root), nullptr, &h, nullptr);
         *key = rc == ERROR_SUCCESS ? FromHKey(h) : 0;
         return rc;
     }

@@ -4,9 +4,11 @@
 ; writes an uninstaller that gives them back before it removes the files.
 ;
 ; Build (Debian's nsis package, or NSIS 3 on Windows):
-;   makensis -DDIST=<distribution folder> [-DOUTFILE=<setup.exe>] [-DVERSION=<x.y.z.w>] mplayer-setup.nsi
+;   makensis -DDIST=<distribution folder> [-DARCH=x86] [-DOUTFILE=<setup.exe>] [-DVERSION=<x.y.z.w>] mplayer-setup.nsi
 ; DIST holds mplayer.exe, brellin.exe, brellinc.exe, tavrin2.en.dll,
-; tavrin2.tc.dll and micons.dll.
+; tavrin2.tc.dll and micons.dll of one architecture. ARCH is amd64 (the
+; default) for the 64-bit release, x86 for the 32-bit one, which goes to
+; "Program Files (x86)" on 64-bit Windows.
 ;
 ; Installer:    setup.exe [/S] [/user] [/D=<folder>]       (/D= comes last)
 ; Uninstaller:  uninstall.exe [/S] [/user]    (its uninstall entry names /user for an install with /user)
@@ -16,8 +18,19 @@
 ; details list) - the uninstaller: the formats could not be given back, and
 ; nothing was removed, so that it can be run again.
 
+!ifndef ARCH
+  !define ARCH amd64
+!endif
 Unicode true
-Target amd64-unicode
+!if "${ARCH}" == "x86"
+  Target x86-unicode
+  !define ALL_USERS_DIR "$PROGRAMFILES32\MPlayer"
+!else if "${ARCH}" == "amd64"
+  Target amd64-unicode
+  !define ALL_USERS_DIR "$PROGRAMFILES64\MPlayer"
+!else
+  !error "ARCH is amd64 or x86"
+!endif
 SetCompressor /SOLID lzma
 ; An administrator is asked to elevate, a standard user runs as himself and
 ; can install for himself with /user.
@@ -37,7 +50,6 @@ RequestExecutionLevel highest
 !endif
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\MPlayer"
-!define ALL_USERS_DIR "$PROGRAMFILES64\MPlayer"
 
 Name "MPlayer"
 OutFile "${OUTFILE}"

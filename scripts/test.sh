@@ -24,12 +24,17 @@ fresh_prefix() {  # <build tree> [WINEARCH]
 
 trees=(native native-sanitize windows)
 fresh_prefix build/windows
+# Machines of this kind differ: some run 32-bit programs and some cannot
+# (IA-32 emulation off in the kernel). Both must pass; the tests that need
+# 32-bit programs read BRELLIN_RUNS_32BIT and skip, saying so, where it is no.
 if bash scripts/runs-32bit.sh; then
+  export BRELLIN_RUNS_32BIT=yes
   fresh_prefix build/windows32 win32
   trees+=(windows32)
   run32=all
 else
   # No Wine can run 32-bit code on such a kernel; what needs no Wine still runs.
+  export BRELLIN_RUNS_32BIT=no
   echo "test.sh: this machine cannot run 32-bit programs (IA-32 emulation is off in its kernel):"
   echo "test.sh: of build/windows32 only the tests without Wine run"
   run32=nowine

@@ -50,9 +50,11 @@ up() {
     wineboot -i >>"$log" 2>&1 < /dev/null 9>&-
     # Unmanaged windows close at once under a bare X server.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >>"$log" 2>&1 < /dev/null 9>&-
-    # Chinese texts need a CJK font behind the dialog fonts.
+    # Chinese texts need a CJK font behind the dialog fonts. In the 64-bit view:
+    # with wine32 installed, plain "wine reg" is the 32-bit reg.exe, whose
+    # HKLM\Software is Wow6432Node in a 64-bit prefix.
     for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" SimSun "Segoe UI"; do
-      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+      wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' /reg:64 \
         /v "$face" /t REG_MULTI_SZ /d 'wqy-microhei.ttc,WenQuanYi Micro Hei' /f >>"$log" 2>&1 < /dev/null 9>&-
     done
     if [ -n "${BRELLIN_WINE_DPI:-}" ]; then

@@ -231,6 +231,10 @@ std::vector<KeyToCopy> KeysTouchedBy(RegistryStore& registry, AssocScope scope, 
         const ApplicationRoots roots = ApplicationRootsOf(registration);
         keys.push_back({roots.software.root, roots.software.prefix + L"Software\\MPlayer"});
         keys.push_back({roots.software.root, roots.software.prefix + L"Software\\RegisteredApplications"});
+        if (registration == AssocScope::Machine) { // and what an earlier 32-bit build left (RegisteredApplication.h)
+            keys.push_back({RegRoot::LocalMachine, L"Software\\Wow6432Node\\MPlayer"});
+            keys.push_back({RegRoot::LocalMachine, L"Software\\Wow6432Node\\RegisteredApplications"});
+        }
         const std::wstring app = roots.classes.prefix + L"Applications\\mplayer.exe";
         if (roots.classes.root == RegRoot::ClassesRoot && KeyExists(registry, user.root, user.PathOf(L"Applications\\mplayer.exe")))
             keys.push_back({RegRoot::LocalMachine, std::wstring(kMachineClassesPath) + L"\\Applications\\mplayer.exe"});

@@ -251,6 +251,92 @@ TEST_P(RegisteredApp, UserScopeRegistersUnderTheCurrentUser)
     EXPECT_EQ(before, after) << DescribeDifference(before, after);
 }
 
+// What a 32-bit build that asked for no registry view left on 64-bit Windows:
+// the 64-bit shell never read it. Un-associating takes it back while its entry
+// names our capabilities; the 32-bit view's other entries stay.
+TEST_P(RegisteredApp, TakesBackWhatAnEarlier32BitBuildLeftInThe32BitView)
+{
+    const std::wstring view32 = L"Software\\Wow6432Node\\";
+    struct Case {
+        const char* what;
+        std::wstring entry; // of "MPlayer" in the 32-bit view's RegisteredApplications
+        bool takenBack;
+    } cases[] = {
+        {"our capabilities", kCaps, true},
+        {"in another case", L"SOFTWARE\\mplayer\\capabilities", true},
+        {"another program's", L"Software\\Other\\Capabilities", false},
+    };
+    for (const Case& c : cases) {
+        DeleteTree(store(), RegRoot::LocalMachine, view32 + L"MPlayer");
+        DeleteTree(store(), RegRoot::LocalMachine, view32 + L"RegisteredApplications");
+        PutMachine(view32 + L"RegisteredApplications", L"Other Player", L"Software\\Other\\Capabilities");
+        const Snapshot before = TakeSnapshot(store(), SnapshotText::Exact);
+        PutMachine(view32 + L"MPlayer\\Capabilities", L"ApplicationName", L"MPlayer");
+        PutMachine(view32 + L"MPlayer\\Capabilities", L"ApplicationIcon", L"C:\\Player\\mplayer.exe,0");
+        PutMachine(view32 + L"MPlayer\\Capabilities\\FileAssociations", L".avi", L"mplayer.avi");
+        PutMachine(view32 + L"RegisteredApplications", L"MPlayer", c.entry);
+        const Snapshot left = TakeSnapshot(store(), SnapshotText::Exact);
+
+        ASSERT_TRUE(Associate({true, false, false, false})) << c.what;
+        EXPECT_EQ(Machine(L"Software\\RegisteredApplications", L"MPlayer"), kCaps) << c.what;
+        ASSERT_TRUE(Associate({false, false, false, false})) << c.what;
+        const Snapshot& expected = c.takenBack ? before : left;
+        const Snapshot after = After(expected);
+        EXPECT_EQ(expected, after) << c.what << DescribeDifference(expected, after);
+    }
+}
+
+// The model of the two views: a 32-bit build that asked for no view
+// registered where the 64-bit shell does not look, beside another program's
+// "MPlayer" of the 64-bit view that it did not see. In the 64-bit view the
+// next walk sees that entry, registers nothing beside it, and takes back what
+// the earlier build left.
+TEST(RegisteredAppViews, A32BitViewLeftoverIsTakenBackFromThe64BitView)
+{
+    MemoryRegistry registry;
+    FakeFileSystem fs;
+    fs.files = {L"C:\\Player\\mplayer.exe", L"C:\\Player\\micons.dll"};
+    AssocSettings settings;
+    settings.m_programDir = L"C:\\Player\\";
+    settings.m_mplayerPath = L"C:\\Player\\mplayer.exe";
+    settings.m_iconLibrary = L"C:\\Player\\micons.dll";
+    FormatTable formats;
+    formats.AddFormat(L"avi", L"AVI clip", kFormatVideo, L"video", L"1");
+    const auto associate = [&](bool ticked) {
+        const AssociateReport report =
+            AssociateRows(registry, fs, settings, formats, PageTexts{}, 1, {{L"", L"", kFormatOther, ticked}});
+        return UpdateRegisteredApplication(registry, MachineApplicationRoots(), {settings.m_mplayerPath, L"MPlayer"},
+                                           report.owned);
+    };
+    const auto text = [&](const std::wstring& path) {
+        return EngineTest::TextOf(ReadRaw(registry, RegRoot::LocalMachine, path, L"MPlayer"));
+    };
+    WriteRaw(registry, RegRoot::LocalMachine, L"Software\\RegisteredApplications", L"MPlayer", kRegSz,
+             Utf16(std::wstring(L"Software\\Other\\Capabilities") + L'\0'));
+    const Snapshot before = TakeSnapshot(registry, SnapshotText::Exact);
+
+    // As that build wrote it, asking for no view.
+    registry.SetSoftwareView32(true);
+    EXPECT_FALSE(text(L"Software\\RegisteredApplications"));
+    const auto put = [&](const std::wstring& path, const std::wstring& name, const std::wstring& value) {
+        WriteRaw(registry, RegRoot::LocalMachine, path, name, kRegSz, Utf16(value + L'\0'));
+    };
+    put(kCaps, L"ApplicationName", L"MPlayer");
+    put(kCaps + L"\\FileAssociations", L".avi", L"mplayer.avi");
+    put(L"Software\\RegisteredApplications", L"MPlayer", kCaps);
+    registry.SetSoftwareView32(false);
+    EXPECT_EQ(text(L"Software\\Wow6432Node\\RegisteredApplications"), kCaps);
+    EXPECT_FALSE(KeyExists(registry, RegRoot::LocalMachine, kCaps));
+
+    EXPECT_TRUE(associate(true).nameTaken);
+    EXPECT_FALSE(KeyExists(registry, RegRoot::LocalMachine, L"Software\\Wow6432Node\\MPlayer"));
+    EXPECT_FALSE(text(L"Software\\Wow6432Node\\RegisteredApplications"));
+    associate(false);
+    Snapshot after = TakeSnapshot(registry, SnapshotText::Exact);
+    std::erase_if(after, [&](const auto& e) { return !before.count(e.first) && e.second.empty(); });
+    EXPECT_EQ(before, after) << DescribeDifference(before, after);
+}
+
 TEST(ApplicationRootsOf, EachScopeHasItsOwnRoots)
 {
     const ApplicationRoots machine = ApplicationRootsOf(AssocScope::Machine);

@@ -24,11 +24,6 @@ namespace {
 
 const std::wstring kExplorer = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.";
 
-std::wstring DirectoryOf(const std::wstring& path)
-{
-    return path.substr(0, path.rfind(L'\\') + 1);
-}
-
 void RemoveTestEntries(const std::wstring& ext)
 {
     RegDeleteTreeW(HKEY_CLASSES_ROOT, (L"." + ext).c_str());
@@ -46,15 +41,17 @@ std::wstring LastLine(const std::wstring& path)
     return FromUtf8(last);
 }
 
+// The player is a copy in a scratch folder, not the build tree's: Wine's shell
+// refuses commands of 256 characters or more, and a deep checkout would pass that.
 class ShellClient : public ::testing::Test {
 protected:
     void SetUp() override
     {
         CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        m_player = testsupport::FakePlayerPath();
-        ASSERT_TRUE(PathExists(m_player)) << ToUtf8(m_player);
+        ASSERT_NO_FATAL_FAILURE(m_dist.AddPlayer());
+        m_player = m_dist.dir() + L"mplayer.exe";
         settings.m_mplayerPath = m_player;
-        settings.m_programDir = DirectoryOf(m_player);
+        settings.m_programDir = m_dist.dir();
         settings.m_iconLibrary = settings.m_programDir + L"micons.dll";
         settings.m_textUse = L"Use";
         settings.m_textOpen = L"open";
@@ -63,6 +60,7 @@ protected:
     }
     void TearDown() override { CoUninitialize(); }
 
+    testsupport::ScratchDistribution m_dist;
     AssocSettings settings;
     std::wstring m_player;
     std::wstring m_log;

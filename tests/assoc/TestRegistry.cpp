@@ -152,6 +152,37 @@ Snapshot TakeSnapshot(RegistryStore& store, SnapshotText text)
     return out;
 }
 
+Snapshot PlayerRegistryState(RegistryStore& store, const std::vector<std::wstring>& extensions)
+{
+    Snapshot out;
+    const auto add = [&](RegRoot root, const wchar_t* label, const std::wstring& path) {
+        out.merge(TakeTreeSnapshot(store, root, path, std::wstring(label) + L"\\" + path));
+    };
+    for (const std::wstring& e : extensions) {
+        for (const std::wstring& key : {L"." + e, L"mplayer." + e}) {
+            add(RegRoot::ClassesRoot, L"HKCR", key);
+            add(RegRoot::CurrentUser, L"HKCU", L"Software\\Classes\\" + key);
+        }
+        add(RegRoot::CurrentUser, L"HKCU", L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\." + e);
+    }
+    const std::pair<RegRoot, const wchar_t*> softwareRoots[] = {{RegRoot::LocalMachine, L"HKLM"},
+                                                                {RegRoot::CurrentUser, L"HKCU"}};
+    for (const auto& [root, label] : softwareRoots)
+        for (const wchar_t* view : {L"Software\\", L"Software\\Wow6432Node\\"}) {
+            if (root == RegRoot::CurrentUser && std::wstring(view).find(L"Wow6432Node") != std::wstring::npos)
+                continue; // HKCU\Software is one for both views
+            add(root, label, view + std::wstring(L"MPlayer"));
+            add(root, label, view + std::wstring(L"RegisteredApplications"));
+            add(root, label, view + std::wstring(L"Microsoft\\Windows\\CurrentVersion\\Uninstall\\MPlayer"));
+        }
+    add(RegRoot::ClassesRoot, L"HKCR", L"Applications\\mplayer.exe");
+    add(RegRoot::CurrentUser, L"HKCU", L"Software\\Classes\\Applications\\mplayer.exe");
+    std::erase_if(out, [](const auto& e) {
+        return e.first.ends_with(L"\\RegisteredApplications") && (e.second.empty() || e.second == L"<unreadable>");
+    });
+    return out;
+}
+
 std::string DescribeDifference(const Snapshot& expected, const Snapshot& actual)
 {
     std::string out;

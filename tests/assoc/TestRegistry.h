@@ -54,6 +54,12 @@ enum class SnapshotText { UpToNul, Exact };
 Snapshot TakeSnapshot(RegistryStore& store, SnapshotText text = SnapshotText::UpToNul);
 // One tree, labelled `label` at `path`.
 Snapshot TakeTreeSnapshot(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label);
+// What the tool may touch for these extensions in a real registry, both
+// scopes and both registry views: the class keys, Explorer's keys, the player
+// as a registered application, and the 32-bit view's copy of the latter (HKLM\Software\Wow6432Node).
+// A missing key shows as "<unreadable>", so that a key left behind counts;
+// RegisteredApplications is Windows' own key, so only its values count.
+Snapshot PlayerRegistryState(RegistryStore& store, const std::vector<std::wstring>& extensions);
 // Readable differences, for failure messages.
 std::string DescribeDifference(const Snapshot& expected, const Snapshot& actual);
 

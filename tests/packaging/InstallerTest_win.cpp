@@ -77,36 +77,10 @@ DWORD RunProcess(const std::wstring& commandLine)
     return testsupport::RunProcess(commandLine, {}, kProcessGuardMs);
 }
 
-// The keys an install may touch, from Wine's real registry: both scopes'
-// class keys of every catalogue format, Explorer's keys of each, the player
-// as a registered application and the uninstall entries. Missing keys show
-// as "<unreadable>", so a key left behind counts.
+// The keys an install may touch, from Wine's real registry.
 Snapshot RegistryState()
 {
-    brellin::RegistryStore& registry = brellin::Win32Registry();
-    Snapshot out;
-    const auto add = [&](RegRoot root, const wchar_t* label, const std::wstring& path) {
-        out.merge(brellin::test::TakeTreeSnapshot(registry, root, path, std::wstring(label) + L"\\" + path));
-    };
-    for (const std::wstring& e : CatalogueExtensions()) {
-        add(RegRoot::ClassesRoot, L"HKCR", brellin::ExtensionKeyOf(e));
-        add(RegRoot::ClassesRoot, L"HKCR", brellin::ProgramKeyOf(e));
-        add(RegRoot::CurrentUser, L"HKCU", L"Software\\Classes\\" + brellin::ExtensionKeyOf(e));
-        add(RegRoot::CurrentUser, L"HKCU", L"Software\\Classes\\" + brellin::ProgramKeyOf(e));
-        add(RegRoot::CurrentUser, L"HKCU", brellin::ExplorerKeyOf(e));
-    }
-    for (const auto& [root, label] : {std::pair{RegRoot::LocalMachine, L"HKLM"}, std::pair{RegRoot::CurrentUser, L"HKCU"}}) {
-        add(root, label, L"Software\\MPlayer");
-        add(root, label, L"Software\\RegisteredApplications");
-        add(root, label, kUninstallKey);
-    }
-    add(RegRoot::ClassesRoot, L"HKCR", L"Applications\\mplayer.exe");
-    add(RegRoot::CurrentUser, L"HKCU", L"Software\\Classes\\Applications\\mplayer.exe");
-    // RegisteredApplications is Windows' own key: its values count, not whether it is there empty.
-    for (const wchar_t* key : {L"HKLM\\Software\\RegisteredApplications", L"HKCU\\Software\\RegisteredApplications"})
-        if (out.count(key) && (out[key].empty() || out[key] == L"<unreadable>"))
-            out.erase(key);
-    return out;
+    return brellin::test::PlayerRegistryState(brellin::Win32Registry(), CatalogueExtensions());
 }
 
 std::vector<std::wstring> FilesIn(const std::wstring& folder)
