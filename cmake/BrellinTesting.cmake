@@ -18,9 +18,14 @@ if(NOT TARGET GTest::gtest OR NOT TARGET GTest::gmock)
   add_subdirectory(${BRELLIN_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
 
+# GUI tests share the virtual display and Wine's registry of their prefix, so
+# they run one at a time; each prefix (of each build tree) has its own lock, so
+# that the GUI tests of two trees, or of a tree's two prefixes, run side by side.
+string(MAKE_C_IDENTIFIER "display_${CMAKE_BINARY_DIR}" BRELLIN_DISPLAY_LOCK)
+set(BRELLIN_DISPLAY_LOCK_144 ${BRELLIN_DISPLAY_LOCK}_144)
+
 # brellin_add_test(NAME <name> SOURCES <files...> [LIBS <libs...>] [GUI])
-# One executable is one ctest test. GUI tests share the one virtual display of
-# the build tree, so they run one at a time.
+# One executable is one ctest test.
 function(brellin_add_test)
   cmake_parse_arguments(T "GUI" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -34,6 +39,6 @@ function(brellin_add_test)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "native" TIMEOUT 300)
   endif()
   if(T_GUI)
-    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK display LABELS "wine;gui")
+    set_tests_properties(${T_NAME} PROPERTIES RESOURCE_LOCK ${BRELLIN_DISPLAY_LOCK} LABELS "wine;gui")
   endif()
 endfunction()

@@ -8,4 +8,13 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$here/wine-env.sh" up "$prefix"
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
 export DISPLAY=$("$here/wine-env.sh" display "$prefix")
-exec wine "$@"
+# The program's output goes through a file: what it starts may outlive it (Wine
+# starts the desktop's explorer.exe for the first window, which stays about 20 s
+# after the last one closes) and holds its output, and a runner reading a pipe
+# to its end (ctest) would wait for that too.
+out=$(mktemp "$prefix.state/output.XXXXXX")
+rc=0
+wine "$@" > "$out" 2>&1 || rc=$?
+cat "$out"
+rm -f "$out"
+exit $rc
