@@ -201,6 +201,9 @@ namespace {
 struct SoftwarePaths {
     std::wstring capabilities;
     std::wstring registeredApps;
+    // The machine's RegisteredApplications is Windows' own; a per-user one
+    // that losing our entry leaves empty goes like the other emptied keys.
+    bool keepEmptyRegisteredApps = true;
 };
 
 bool NamesOurCapabilities(const Value& entry)
@@ -229,11 +232,13 @@ void RemoveSoftware(Keys& keys, const SoftwarePaths& paths, bool entryOurs)
         }
     }
     keys.DeleteEmpty(paths.capabilities, 2);
-    // RegisteredApplications itself is Windows' own, and stays.
     if (entryOurs) {
         StoreKey apps(keys.store());
         if (keys.OpenForWrite(paths.registeredApps, apps))
             keys.Delete(apps, kApplicationName);
+        apps.reset();
+        if (!paths.keepEmptyRegisteredApps)
+            keys.DeleteEmpty(paths.registeredApps, 1);
     }
 }
 
@@ -280,7 +285,7 @@ void UpdateSoftware(Keys& keys, const SoftwarePaths& paths, const ApplicationInf
 void TakeBackView32(Keys& keys)
 {
     const SoftwarePaths paths{L"Software\\Wow6432Node\\MPlayer\\Capabilities",
-                              L"Software\\Wow6432Node\\RegisteredApplications"};
+                              L"Software\\Wow6432Node\\RegisteredApplications", true};
     StoreKey apps(keys.store());
     if (!keys.Open(paths.registeredApps, apps) || !NamesOurCapabilities(keys.Read(apps, kApplicationName)))
         return;
@@ -368,9 +373,10 @@ ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const Applic
     ApplicationUpdate result;
     Keys software(store, roots.software.root);
     const std::wstring& prefix = roots.software.prefix;
-    UpdateSoftware(software, {prefix + kCapabilitiesPath, prefix + kRegisteredApplications}, info, associations,
-                   result);
-    if (roots.software.root == RegRoot::LocalMachine && prefix.empty())
+    const bool machine = roots.software.root == RegRoot::LocalMachine;
+    UpdateSoftware(software, {prefix + kCapabilitiesPath, prefix + kRegisteredApplications, machine}, info,
+                   associations, result);
+    if (machine && prefix.empty())
         TakeBackView32(software);
     Keys classes(store, roots.classes.root);
     UpdateApplicationKey(classes, roots.classes.prefix, info, supported);

@@ -15,6 +15,7 @@
 #include "cli/FormatList.h"
 #include "cli/RegistrySandbox.h"
 #include "session/AssociationSession.h"
+#include "session/CurrentHandler.h"
 #include "session/Probe.h"
 
 namespace brellin {
@@ -280,6 +281,8 @@ int Cli::List(bool json)
         FormatListEntry e;
         e.row = rows[i];
         e.passedOver = plans[i].skip;
+        if (!e.passedOver)
+            e.row.extension = plans[i].extension; // as it is registered: ".dotv" is dotv
         entries.push_back(std::move(e));
         if (plans[i].skip)
             continue;
@@ -293,7 +296,7 @@ int Cli::List(bool json)
         entry.perUser = entry.associated && ProgramKeyExists(extension, AssocScope::User);
         ReadPreviousHandler(m_store, ClassRootOf(entry.perUser ? AssocScope::User : AssocScope::Machine), extension,
                             entry);
-        entry.opensWith = m_env.opensWith ? m_env.opensWith(extension) : OpenCommandOf(m_store, extension);
+        entry.opensWith = CurrentHandlerOf(m_store, extension).command;
     }
     Out(json ? FormatListJson(entries) : FormatListText(entries, m_env.texts));
     return kExitDone;

@@ -44,9 +44,6 @@ struct CliEnvironment {
     std::function<SettingsRead(const std::wstring& path, std::string* bytes)> readSettings;
     // The system's text for a registry or file error code.
     std::function<std::wstring(long error)> errorText;
-    // The command Explorer runs to open a file of this extension, or empty;
-    // when not set, it is worked out from the registry.
-    std::function<std::wstring(const std::wstring& extension)> opensWith;
     // Writes the whole file or nothing; false with the error code.
     std::function<bool(const std::wstring& path, const std::string& bytes, long* error)> writeFile;
     ShellNotifier* shell = nullptr; // told once associations changed

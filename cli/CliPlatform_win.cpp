@@ -113,23 +113,6 @@ void CliShell::NotifyAssociationsChanged()
         notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
 }
 
-std::wstring CliShell::OpenCommand(const std::wstring& extension)
-{
-    using AssocQueryString = HRESULT(WINAPI*)(ASSOCF, ASSOCSTR, LPCWSTR, LPCWSTR, LPWSTR, DWORD*);
-    const auto query = win::FunctionOf<AssocQueryString>(Module(m_shlwapi), "AssocQueryStringW");
-    if (!query)
-        return {};
-    const std::wstring dotted = L"." + extension;
-    DWORD size = 0;
-    if (query(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, nullptr, &size) != S_FALSE || size == 0)
-        return {};
-    std::wstring command(size, L'\0');
-    if (FAILED(query(ASSOCF_NOTRUNCATE, ASSOCSTR_COMMAND, dotted.c_str(), nullptr, command.data(), &size)))
-        return {};
-    command.resize(wcsnlen(command.c_str(), command.size()));
-    return command;
-}
-
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes, long* error)
 {
     const std::wstring temporary = path + L".brellinc-part";
@@ -176,7 +159,6 @@ int RunBrellinc(int argc, wchar_t** argv)
     // As brellinc has always printed it: "error <n>" without a system text.
     env.errorText = [](long error) { return win::SystemErrorText(static_cast<unsigned long>(error), L"error ", true); };
     CliShell shell;
-    env.opensWith = [&shell](const std::wstring& extension) { return shell.OpenCommand(extension); };
     env.writeFile = WriteWholeFile;
     env.shell = &shell;
 

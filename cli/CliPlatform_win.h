@@ -34,9 +34,6 @@ public:
     // dialog's icon-size broadcasts are left out.
     void BroadcastSettingChange(unsigned) override {}
     void NotifyAssociationsChanged() override;
-    // AssocQueryStringW(ASSOCSTR_COMMAND) for "." + extension and its default
-    // verb; empty when there is none.
-    std::wstring OpenCommand(const std::wstring& extension);
 
 private:
     struct Library {
@@ -49,7 +46,6 @@ private:
 
     win::LoadLibraryExFunction m_load;
     Library m_shell32{L"shell32.dll"};
-    Library m_shlwapi{L"shlwapi.dll"};
 };
 // Into a temporary file beside it, then moved over it: whole or not at all.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes, long* error);

@@ -11,30 +11,6 @@
 namespace brellin {
 namespace {
 
-std::wstring UserValue(RegistryStore& store, const std::wstring& path, const std::wstring& name)
-{
-    StoreKey key(store);
-    if (store.OpenKey(RegRoot::CurrentUser, path, RegAccess::Read, key.put()) != kRegOk)
-        return {};
-    std::uint32_t type = 0;
-    std::uint32_t size = 0;
-    if (store.QueryValue(key.get(), name, &type, nullptr, &size) != kRegOk || type != kRegSz)
-        return {};
-    std::vector<std::uint8_t> data(size + 2u, 0);
-    if (store.QueryValue(key.get(), name, &type, data.data(), &size) != kRegOk)
-        return {};
-    return RegBytesToText(data.data(), size);
-}
-
-std::wstring ClassText(RegistryStore& store, const std::wstring& path)
-{
-    CReg user(store, ClassRootOf(AssocScope::User));
-    if (user.QueryString(path, L""))
-        return user.Text();
-    CReg reg(store);
-    return reg.QueryString(path, L"") ? reg.Text() : std::wstring();
-}
-
 // "user", "machine" or "none": the names of the scopes on the command line.
 const wchar_t* ScopeName(const FormatListEntry& e)
 {
@@ -125,19 +101,6 @@ std::wstring PreviousHandlerText(std::uint32_t type, const std::vector<std::uint
         out += digits[bytes[i] & 0xF];
     }
     return out;
-}
-
-std::wstring OpenCommandOf(RegistryStore& store, const std::wstring& extension)
-{
-    std::wstring progId = UserValue(store, ExplorerKeyOf(extension) + L"\\UserChoice", L"ProgId");
-    if (progId.empty())
-        progId = ClassText(store, ExtensionKeyOf(extension));
-    if (progId.empty())
-        return {};
-    std::wstring verb = ClassText(store, progId + L"\\shell");
-    if (verb.empty())
-        verb = L"open";
-    return ClassText(store, progId + L"\\shell\\" + verb + L"\\command");
 }
 
 std::wstring FormatListText(const std::vector<FormatListEntry>& entries, const TextSource& texts)

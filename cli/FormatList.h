@@ -19,14 +19,8 @@ struct FormatListEntry {
     bool hasPrevious = false;    // a previous handler is kept
     std::uint32_t previousType = kRegSz;     // its registry type
     std::vector<std::uint8_t> previousBytes; // and its bytes, as kept
-    std::wstring opensWith;      // the command Explorer runs now; empty: none
+    std::wstring opensWith;      // the command Explorer runs now (session/CurrentHandler.h); empty: none
 };
-
-// The open command of the extension's class as Explorer finds it: the user's
-// choice (UserChoice "ProgId"), else the extension key's default; the class's
-// default verb, else "open"; each key per-user first, as Windows merges the
-// classes. Empty when there is none.
-std::wstring OpenCommandOf(RegistryStore& store, const std::wstring& extension);
 
 // The extension's kept previous handler under these classes, as it is stored
 // whatever its type; hasPrevious is false when there is none.

@@ -71,7 +71,7 @@ protected:
         if (const int column = m_list.CheckboxColumn(row); column >= 0 && m_list.GetCheckbox(row, column) == 1)
             state |= STATE_SYSTEM_CHECKED;
         if (!Shown(row))
-            state |= STATE_SYSTEM_OFFSCREEN | STATE_SYSTEM_INVISIBLE;
+            state |= STATE_SYSTEM_OFFSCREEN; // not invisible: screen readers skip those
         return state;
     }
 

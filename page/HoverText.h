@@ -23,21 +23,13 @@ struct HoverFacts {
 
 std::wstring HoverTextOf(const PageTexts& texts, const HoverFacts& facts);
 
-// What opens the format, read as Windows decides it: the user's choice first,
-// then the extension's class. Each key is read the way the probe reads
-// program keys: the per-user key under HKCU\Software\Classes when it exists,
-// else the one in HKEY_CLASSES_ROOT (Wine does not merge the two).
-// shellName, when given, names a class's program as the shell does (version
+// What opens the format (session/CurrentHandler.h, the rule brellinc's list
+// follows too). shellName, when given, names a class's program as the shell does (version
 // resources and all); where it knows nothing the name comes from the registry:
 // the FriendlyAppName of Applications\<program file>, else the program's file
 // name without ".exe".
 HoverFacts ReadHoverFacts(RegistryStore& store, const std::wstring& extension,
                           const std::function<std::wstring(const std::wstring& progId)>& shellName = {});
-
-// The ProgId value of the extension's UserChoice key under HKEY_CURRENT_USER.
-std::wstring UserChoiceOf(RegistryStore& store, const std::wstring& extension);
-// The default value of the extension's key, per-user key first.
-std::wstring ProgIdOf(RegistryStore& store, const std::wstring& extension);
 
 // The text with %1, %2, %3 replaced by the arguments (one pass: inserted text
 // is not searched again).

@@ -251,6 +251,33 @@ TEST_P(RegisteredApp, UserScopeRegistersUnderTheCurrentUser)
     EXPECT_EQ(before, after) << DescribeDifference(before, after);
 }
 
+// The per-user RegisteredApplications that our entry alone made goes with
+// it; one that holds anything else stays. The machine's is Windows' own.
+TEST_P(RegisteredApp, APerUserRegisteredApplicationsKeyLeftEmptyGoes)
+{
+    const std::wstring apps = L"Software\\RegisteredApplications";
+    struct Case {
+        const char* what;
+        bool otherEntry;
+    } cases[] = {{"ours alone", false}, {"beside another program's entry", true}};
+    for (const Case& c : cases) {
+        settings.m_scope = AssocScope::User;
+        DeleteTree(store(), RegRoot::CurrentUser, apps);
+        if (c.otherEntry)
+            WriteRaw(store(), RegRoot::CurrentUser, apps, L"Other", kRegSz, Utf16(L"Software\\Other\\Capabilities"));
+        ASSERT_TRUE(Associate({true, false, false, false})) << c.what;
+        ASSERT_TRUE(Associate({false, false, false, false})) << c.what;
+        EXPECT_EQ(KeyExists(store(), RegRoot::CurrentUser, apps), c.otherEntry) << c.what;
+        EXPECT_EQ(User(apps, L"Other").has_value(), c.otherEntry) << c.what;
+
+        settings.m_scope = AssocScope::Machine;
+        DeleteTree(store(), RegRoot::LocalMachine, apps);
+        ASSERT_TRUE(Associate({true, false, false, false})) << c.what;
+        ASSERT_TRUE(Associate({false, false, false, false})) << c.what;
+        EXPECT_TRUE(KeyExists(store(), RegRoot::LocalMachine, apps)) << c.what << ": Windows' own key";
+    }
+}
+
 // What a 32-bit build that asked for no registry view left on 64-bit Windows:
 // the 64-bit shell never read it. Un-associating takes it back while its entry
 // names our capabilities; the 32-bit view's other entries stay.

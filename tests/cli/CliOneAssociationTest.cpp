@@ -124,7 +124,7 @@ TEST_P(CliOneAssociation, SettingsRowsWithADotAreTheFormatTheRealRunRegisters)
     ASSERT_EQ(Run({L"associate", L"foo"}), kExitDone) << ToUtf8(output.err);
     EXPECT_EQ(Class(L".foo", L"mplayer backup"), L"fooFile");
     ASSERT_EQ(Run({L"list", L"--json"}), kExitDone);
-    EXPECT_NE(output.out.find(L"{\"extension\": \".foo\", \"description\": \"foo clip\", \"type\": "),
+    EXPECT_NE(output.out.find(L"{\"extension\": \"foo\", \"description\": \"foo clip\", \"type\": "),
               std::wstring::npos);
     EXPECT_NE(output.out.find(L"\"builtin\": false, \"associated\": true, \"passedOver\": false, "
                               L"\"scope\": \"machine\", \"previousHandler\": \"fooFile\""),

@@ -20,6 +20,7 @@
 #include "base/Strings.h"
 #include "cli/Cli.h"
 #include "cli/RegistrySandbox.h"
+#include "page/HoverText.h"
 #include "tests/support/Process_win.h"
 #include "win/Handles.h"
 
@@ -239,6 +240,71 @@ TEST_F(CliProcess, RedirectedOutputIsUtf8AndErrorsHaveTheirExitCodes)
     EXPECT_EQ(noPlayer.exitCode, 1u);
     EXPECT_NE(noPlayer.err.find(ToUtf8(L"mplayer.exe")), std::string::npos) << noPlayer.err;
     EXPECT_FALSE(pagetest::KeyExists(HKEY_CLASSES_ROOT, L"mplayer.avi"));
+}
+
+// The line of "list --json" for one extension.
+std::string JsonEntryOf(const std::string& list, const std::string& extension)
+{
+    const size_t at = list.find("{\"extension\": \"" + extension + "\"");
+    return at == std::string::npos ? std::string() : list.substr(at, list.find('\n', at) - at);
+}
+
+std::string JsonText(const std::wstring& text)
+{
+    std::string out;
+    for (const char c : ToUtf8(text)) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return "\"" + out + "\"";
+}
+
+// "What opens it now" has one answer: the list's command is the command of
+// the class the page's tip names, the user's choice first, per-user keys
+// first (Wine's shell sees neither a UserChoice nor per-user classes). And the
+// list shows a user format as it is registered: ".brtv2" is brtv2.
+TEST_F(CliProcess, ListAndTheTipAgreeOnWhatOpensAFormat)
+{
+    const std::wstring notepad = L"\"C:\\windows\\notepad.exe\" \"%1\"";
+    const std::wstring vlc = L"\"C:\\VLC\\vlc.exe\" --started-from-file \"%1\"";
+    const std::wstring userPlayer = L"\"C:\\Users\\me\\player.exe\" \"%1\"";
+    const std::wstring userClasses = L"Software\\Classes\\";
+    pagetest::WriteText(HKEY_CLASSES_ROOT, L".brtv1", L"", L"brellintest.txtfile");
+    pagetest::WriteText(HKEY_CLASSES_ROOT, L"brellintest.txtfile\\shell\\open\\command", L"", notepad);
+    pagetest::WriteText(HKEY_CLASSES_ROOT, L"brellintest.vlcmkv\\shell\\open\\command", L"", vlc);
+    pagetest::WriteText(HKEY_CURRENT_USER, brellin::ExplorerKeyOf(L"mkv") + L"\\UserChoice", L"ProgId",
+                        L"brellintest.vlcmkv");
+    pagetest::WriteText(HKEY_CURRENT_USER, userClasses + L".ogg", L"", L"brellintest.userOgg");
+    pagetest::WriteText(HKEY_CURRENT_USER, userClasses + L"brellintest.userOgg\\shell\\open\\command", L"",
+                        userPlayer);
+    dist.WriteSettings("assos_video=brtv1=my clips,.brtv2=dotted\n");
+    const Finished associate = Tool(L"associate --user brtv1 --quiet");
+    ASSERT_EQ(associate.exitCode, 0u) << associate.err;
+
+    const Finished list = Tool(L"list --json");
+    ASSERT_EQ(list.exitCode, 0u) << list.err;
+    const std::wstring player = L"\"" + dist.dir() + L"mplayer.exe\" \"%1\"";
+    const struct {
+        const char* extension;
+        std::wstring command;
+        std::wstring progId; // the class the tip names
+    } cases[] = {{"brtv1", player, L"mplayer.brtv1"},
+                 {"mkv", vlc, L"brellintest.vlcmkv"},
+                 {"ogg", userPlayer, L"brellintest.userOgg"}};
+    for (const auto& c : cases) {
+        const std::string entry = JsonEntryOf(list.out, c.extension);
+        EXPECT_NE(entry.find("\"opensWith\": " + JsonText(c.command)), std::string::npos) << entry;
+        const brellin::HoverFacts tip = brellin::ReadHoverFacts(brellin::Win32Registry(), brellin::FromUtf8(c.extension));
+        EXPECT_EQ(tip.progId, c.progId) << c.extension;
+    }
+    EXPECT_NE(JsonEntryOf(list.out, "brtv2"), "") << list.out;
+    EXPECT_EQ(list.out.find("\".brtv2\""), std::string::npos) << list.out;
+
+    for (const wchar_t* key : {L"brellintest.txtfile", L"brellintest.vlcmkv"})
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, key);
+    RegDeleteTreeW(HKEY_CURRENT_USER, (userClasses + L"brellintest.userOgg").c_str());
+    RegDeleteTreeW(HKEY_CURRENT_USER, (brellin::ExplorerKeyOf(L"mkv") + L"\\UserChoice").c_str());
 }
 
 TEST_F(CliProcess, TextsFollowTheDialogsLanguage)

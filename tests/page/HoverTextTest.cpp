@@ -11,6 +11,7 @@
 #include "assoc/RegisteredApplication.h"
 #include "base/Strings.h"
 #include "page/HoverText.h"
+#include "session/CurrentHandler.h"
 
 using namespace brellin;
 

@@ -202,8 +202,10 @@ TEST_F(PageAccessibility, LocationHitTestNavigationFocusAndSelectionFollowTheLis
             EXPECT_EQ(list.HitTest(POINT{(item.left + item.right) / 2, (item.top + item.bottom) / 2}), row + 1);
         }
         EXPECT_EQ(list.HitTest(POINT{-5000, -5000}), -1);
-        // The last row starts out of view.
+        // The last row starts out of view, and is still there for a screen
+        // reader's own navigation, which passes over invisible items.
         EXPECT_TRUE(list.State(count) & STATE_SYSTEM_OFFSCREEN);
+        EXPECT_FALSE(list.State(count) & STATE_SYSTEM_INVISIBLE);
         EXPECT_FALSE(list.State(1) & STATE_SYSTEM_OFFSCREEN);
 
         struct Step {
