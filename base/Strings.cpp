@@ -1,5 +1,8 @@
 #include "base/Strings.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace brellin {
 
 std::wstring LowerAscii(std::wstring_view s)
@@ -75,6 +78,20 @@ std::wstring FromUtf8(std::string_view s)
         out += static_cast<wchar_t>(c);
     }
     return out;
+}
+
+std::vector<std::wstring_view> PiecesOf(std::wstring_view text, size_t maxUnits)
+{
+    std::vector<std::wstring_view> pieces;
+    while (!text.empty()) {
+        size_t n = std::min(maxUnits, text.size());
+        const auto unit = static_cast<std::uint32_t>(text[n - 1]);
+        if (n < text.size() && unit >= 0xD800 && unit <= 0xDBFF)
+            --n; // a high surrogate goes with its low one
+        pieces.push_back(text.substr(0, n));
+        text.remove_prefix(n);
+    }
+    return pieces;
 }
 
 } // namespace brellin

@@ -2,6 +2,7 @@
 // Small string helpers shared by the core. UTF-16 std::wstring inside.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brellin {
 
@@ -13,5 +14,9 @@ bool StartsWith(std::wstring_view s, std::wstring_view prefix);
 // Converters for file names and test output; the program itself keeps UTF-16.
 std::string ToUtf8(std::wstring_view s);
 std::wstring FromUtf8(std::string_view s);
+
+// The text in pieces of at most maxUnits UTF-16 units (maxUnits >= 2), a
+// surrogate pair never cut in two: for writers that take a limited amount.
+std::vector<std::wstring_view> PiecesOf(std::wstring_view text, size_t maxUnits);
 
 } // namespace brellin

@@ -15,7 +15,9 @@
 
 namespace brellin {
 
-enum CliExit : int { kExitDone = 0, kExitFailed = 1, kExitUsage = 2 };
+// kExitOutputFailed: what the command printed could not be written (a closed
+// pipe, a full disk); whatever else it did was done.
+enum CliExit : int { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitOutputFailed = 3 };
 
 // Where the program writes: standard output and standard error, whole lines.
 class CliOutput {

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/LanguageChoice_win.h"
@@ -18,16 +19,43 @@
 namespace brellin {
 namespace {
 
-void Write(DWORD which, const std::wstring& text)
+// Before Windows 8 a console's buffer comes from a 64 KB heap, and one large
+// WriteConsoleW fails whole: the text goes in pieces well below that.
+constexpr size_t kConsolePieceUnits = 8192;
+
+bool WriteAll(HANDLE handle, const char* data, size_t size)
+{
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD part = static_cast<DWORD>(std::min<size_t>(size, 1u << 20));
+        if (!WriteFile(handle, data, part, &written, nullptr) || written == 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+// False when the text could not be written (a closed pipe, a full disk). No
+// handle at all is a parent that wants no output, which is no failure.
+bool Write(DWORD which, const std::wstring& text)
 {
     HANDLE handle = GetStdHandle(which);
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return;
+        return true;
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode)) {
-        DWORD written = 0;
-        WriteConsoleW(handle, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-        return;
+        for (const std::wstring_view piece : PiecesOf(text, kConsolePieceUnits)) {
+            for (size_t done = 0; done < piece.size();) {
+                DWORD written = 0;
+                if (!WriteConsoleW(handle, piece.data() + done, static_cast<DWORD>(piece.size() - done), &written,
+                                   nullptr) ||
+                    written == 0)
+                    return false;
+                done += written;
+            }
+        }
+        return true;
     }
     std::wstring crlf;
     crlf.reserve(text.size() + text.size() / 16);
@@ -37,8 +65,7 @@ void Write(DWORD which, const std::wstring& text)
         crlf += c;
     }
     const std::string utf8 = ToUtf8(crlf);
-    DWORD written = 0;
-    WriteFile(handle, utf8.data(), static_cast<DWORD>(utf8.size()), &written, nullptr);
+    return WriteAll(handle, utf8.data(), utf8.size());
 }
 
 // The string table of a module read as LoadStringW reads it (blocks of 16
@@ -71,12 +98,12 @@ private:
 
 void StdOutput::Out(const std::wstring& text)
 {
-    Write(STD_OUTPUT_HANDLE, text);
+    m_failed = !Write(STD_OUTPUT_HANDLE, text) || m_failed;
 }
 
 void StdOutput::Err(const std::wstring& text)
 {
-    Write(STD_ERROR_HANDLE, text);
+    m_failed = !Write(STD_ERROR_HANDLE, text) || m_failed;
 }
 
 bool CliFileSystem::Exists(const std::wstring& path) const
@@ -165,7 +192,8 @@ int RunBrellinc(int argc, wchar_t** argv)
     std::vector<std::wstring> args;
     for (int i = 1; i < argc; ++i)
         args.emplace_back(argv[i]);
-    return RunCli(args, env);
+    const int exitCode = RunCli(args, env);
+    return output.Failed() ? kExitOutputFailed : exitCode;
 }
 
 } // namespace brellin

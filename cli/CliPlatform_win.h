@@ -13,10 +13,16 @@ namespace brellin {
 
 // WriteConsoleW on a console; UTF-8 with CR LF line ends when redirected to a
 // file or a pipe.
+// Standard output and error: UTF-16 to a console, UTF-8 with CR LF to files
+// and pipes. Failed() once any text could not be written.
 class StdOutput final : public CliOutput {
 public:
     void Out(const std::wstring& text) override;
     void Err(const std::wstring& text) override;
+    bool Failed() const { return m_failed; }
+
+private:
+    bool m_failed = false;
 };
 
 SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes);

@@ -207,6 +207,9 @@ LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     case win::kDpiChangedMessage:
         OnDpiChanged(*reinterpret_cast<const RECT*>(lp));
         return 0;
+    case WM_GETMINMAXINFO:
+        LimitShrinking(*reinterpret_cast<MINMAXINFO*>(lp));
+        return 0;
     case WM_SYSCOMMAND:
         if ((wp & 0xFFF0) == kDefaultAppsCommand) {
             OpenDefaultApps();

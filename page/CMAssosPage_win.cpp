@@ -110,8 +110,21 @@ bool CMAssosPage::OnInitDialog()
         EnableWindow(m_dshowToMpcButton.hwnd(), TRUE);
     UpdateData(false);
     AddDefaultAppsItem();
+    RECT window;
+    GetWindowRect(hwnd(), &window);
+    m_templateSize = {window.right - window.left, window.bottom - window.top};
+    m_templateDpi = win::DpiOf(hwnd());
     SetWindowPos(hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     return true;
+}
+
+void CMAssosPage::LimitShrinking(MINMAXINFO& limits) const
+{
+    if (m_templateSize.cx == 0 || !(GetWindowLongW(hwnd(), GWL_STYLE) & WS_THICKFRAME))
+        return;
+    const UINT dpi = win::DpiOf(hwnd());
+    limits.ptMinTrackSize.x = std::max<LONG>(limits.ptMinTrackSize.x, MulDiv(m_templateSize.cx, dpi, m_templateDpi));
+    limits.ptMinTrackSize.y = std::max<LONG>(limits.ptMinTrackSize.y, MulDiv(m_templateSize.cy, dpi, m_templateDpi));
 }
 
 void CMAssosPage::FitSwitchTexts()

@@ -50,6 +50,8 @@ unsigned long LaunchDefaultApps(const DefaultAppsTarget& target);
 class CMAssosPage : public win::Dialog {
     // Before the controls, which point into its Type choices while they live.
     HICON m_hIcon = nullptr;
+    SIZE m_templateSize{}; // the window at its start, at m_templateDpi
+    UINT m_templateDpi = 96;
     PageModel m_model;
 
 public:
@@ -110,6 +112,9 @@ private:
     std::array<int, 4> ColumnWidths() const;
     void FitSwitchTexts();
     void OnDpiChanged(const RECT& suggested);
+    // A page with a sizing frame grows but never shrinks below its template's
+    // size (at the window's scale): its controls do not move.
+    void LimitShrinking(MINMAXINFO& limits) const;
     // Model -> list: every row (start), one appended user row, the ticks.
     void ShowRows();
     void ShowUserRow(int row);

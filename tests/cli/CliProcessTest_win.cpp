@@ -307,6 +307,41 @@ TEST_F(CliProcess, ListAndTheTipAgreeOnWhatOpensAFormat)
     RegDeleteTreeW(HKEY_CURRENT_USER, (brellin::ExplorerKeyOf(L"mkv") + L"\\UserChoice").c_str());
 }
 
+// Output that cannot be written is a failure with its own exit code; a large
+// output (the dry run of everything) arrives whole.
+TEST_F(CliProcess, OutputThatCannotBeWrittenFailsTheCommand)
+{
+    const Finished whole = Tool(L"associate --all --dry-run");
+    EXPECT_EQ(whole.exitCode, 0u) << whole.err;
+    EXPECT_GT(whole.out.size(), 40000u); // UTF-8; some 70 KB as a console's UTF-16
+    EXPECT_TRUE(whole.out.starts_with("Windows Registry Editor Version 5.00")) << whole.out.substr(0, 80);
+    EXPECT_TRUE(whole.out.ends_with("\r\n")) << whole.out.substr(whole.out.size() - 80);
+
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    const std::wstring readOnly = dist.dir() + L"read-only.txt";
+    std::ofstream(std::filesystem::path(readOnly)) << "";
+    struct Case {
+        const char* what;
+        win::UniqueFile out;
+    };
+    HANDLE pipeRead = nullptr, pipeWrite = nullptr;
+    ASSERT_TRUE(CreatePipe(&pipeRead, &pipeWrite, &inherit, 0));
+    CloseHandle(pipeRead); // nobody reads: a closed pipe
+    Case cases[] = {
+        {"a closed pipe", win::UniqueFile(pipeWrite)},
+        {"a file that cannot be written",
+         win::UniqueFile(CreateFileW(readOnly.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                     OPEN_EXISTING, 0, nullptr))},
+    };
+    for (const Case& c : cases) {
+        const DWORD code = testsupport::RunProcess(L"\"" + m_tool + L"\" list", {.folder = dist.dir().c_str(),
+                                                                                 .flags = CREATE_NO_WINDOW,
+                                                                                 .output = c.out.get(),
+                                                                                 .inheritHandles = true});
+        EXPECT_EQ(code, 3u) << c.what;
+    }
+}
+
 TEST_F(CliProcess, TextsFollowTheDialogsLanguage)
 {
     dist.AddFile(L"pz.ini", "[Option]\r\nLanguage=2\r\n");

@@ -277,6 +277,32 @@ TEST_F(PageStart, TextsAndTemplateOfEachLanguage)
     }
 }
 
+// The Simplified Chinese template has a sizing frame, and its controls stay
+// where they are: the page may grow, but not shrink over its buttons.
+TEST_F(PageStart, TheSizablePageDoesNotShrinkBelowItsTemplate)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        ASSERT_TRUE(GetWindowLongW(page->hwnd(), GWL_STYLE) & WS_THICKFRAME);
+        RECT start;
+        GetWindowRect(page->hwnd(), &start);
+        const SIZE size{start.right - start.left, start.bottom - start.top};
+        const auto sizeAfter = [&](int cx, int cy) {
+            SetWindowPos(page->hwnd(), nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            RECT now;
+            GetWindowRect(page->hwnd(), &now);
+            return SIZE{now.right - now.left, now.bottom - now.top};
+        };
+        const SIZE shrunk = sizeAfter(500, 300);
+        EXPECT_EQ(shrunk.cx, size.cx);
+        EXPECT_EQ(shrunk.cy, size.cy);
+        const SIZE grown = sizeAfter(size.cx + 60, size.cy + 40);
+        EXPECT_EQ(grown.cx, size.cx + 60);
+        EXPECT_EQ(grown.cy, size.cy + 40);
+        page->EndDialog(IDCANCEL);
+    });
+}
+
 // Formats associated from rows that are gone come back as ticked user rows,
 // and unticking one gives the format back.
 TEST_F(PageStart, ProgramKeysWithoutARowAreListedAndCanBeGivenBack)
