@@ -24,6 +24,11 @@ ClassRoot ClassRootOf(AssocScope scope)
     return {RegRoot::ClassesRoot, L""};
 }
 
+ClassRoot MachineOwnClassRoot()
+{
+    return {RegRoot::LocalMachine, std::wstring(kMachineClassesPath) + L"\\"};
+}
+
 AssocScope ChooseAssocScope(const std::wstring& settingText, bool canWriteMachineClasses)
 {
     switch (ParseScopeSetting(settingText)) {

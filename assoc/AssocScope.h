@@ -34,6 +34,9 @@ struct ClassRoot {
 };
 
 ClassRoot ClassRootOf(AssocScope scope);
+// HKLM\Software\Classes itself: the machine's keys, also where a per-user key
+// of the same name hides one in HKEY_CLASSES_ROOT.
+ClassRoot MachineOwnClassRoot();
 
 // The settings text: "machine", "user", anything else (absent, empty) is "auto",
 // which is machine scope exactly when this process may create keys and set

@@ -183,7 +183,18 @@ bool Register(RegistryStore& store, const AssocSettings& settings, const FormatK
             local.gaveBack = ignored.gaveBack;
             local.error = user.FirstRefusal();
         }
+        // Through HKEY_CLASSES_ROOT, where the association wrote (into a
+        // per-user extension key, where one was there before it).
         local.gaveBack |= Unassociate(reg, keys);
+        // Every other account's handler is in the machine's own extension key,
+        // which a per-user one that stays (it holds more than ours) hides
+        // there: it is given back on the machine's own keys too.
+        if (UserKeyExists(store, keys.extensionKey)) {
+            CReg machine(store, MachineOwnClassRoot());
+            local.gaveBack |= Unassociate(machine, keys);
+            if (local.error == kRegOk)
+                local.error = machine.FirstRefusal();
+        }
     }
     if (local.error == kRegOk)
         local.error = reg.FirstRefusal();

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "assoc/AssocScope.h"
 #include "assoc/RegValue.h"
 
 namespace brellin {
@@ -51,18 +52,17 @@ void ReadState(RegistryStore& store, RegRoot root, RegKey key, const std::wstrin
     }
 }
 
-// The machine's classes are read in their own tree, not through the merged
-// HKEY_CLASSES_ROOT, so a per-user class key shows once, under HKEY_CURRENT_USER;
-// the rest of the machine's software (the registered application) beside them.
+// Each key under the tree it really is in, not the merged HKEY_CLASSES_ROOT:
+// the machine's classes as HKEY_LOCAL_MACHINE\Software\Classes, the per-user
+// ones as HKEY_CURRENT_USER\Software\Classes, so that an imported change
+// reaches the key the run changed, whatever per-user keys hide it.
 struct Tree {
     RegRoot root;
     const wchar_t* path;
     const wchar_t* name;
-    const wchar_t* without = L""; // a child shown in another tree
 };
 constexpr Tree kTrees[] = {
-    {RegRoot::LocalMachine, L"Software\\Classes", L"HKEY_CLASSES_ROOT"},
-    {RegRoot::LocalMachine, L"Software", L"HKEY_LOCAL_MACHINE\\Software", L"Classes"},
+    {RegRoot::LocalMachine, L"Software", L"HKEY_LOCAL_MACHINE\\Software"},
     {RegRoot::CurrentUser, L"", L"HKEY_CURRENT_USER"},
 };
 
@@ -78,8 +78,6 @@ std::unique_ptr<RegistrySandbox::State> StateOf(RegistryStore& store)
         for (std::uint32_t i = 0; store.EnumKey(key.get(), i, &name) == kRegOk; ++i)
             children.push_back(name);
         for (const std::wstring& child : children) {
-            if (SameRegistryName(child, tree.without))
-                continue;
             StoreKey sub(store);
             const std::wstring relative = Join(tree.path, child);
             if (store.OpenKey(tree.root, relative, RegAccess::Read, sub.put()) == kRegOk)
@@ -125,14 +123,37 @@ bool RegistrySandbox::CopyTree(RegRoot root, const std::wstring& path)
         StoreKey probe(m_source);
         if (m_source.OpenKey(root, above, RegAccess::Read, probe.put()) != kRegOk)
             return true;
-        StoreKey made(m_copy);
-        m_copy.CreateKey(root, above, made.put());
+        CopyOutline(root, above, probe.get());
     }
     StoreKey from(m_source);
     const long rc = m_source.OpenKey(root, path, RegAccess::Read, from.put());
     if (rc == kRegNotFound)
         return true;
     return rc == kRegOk && CopyKey(root, path, from.get());
+}
+
+void RegistrySandbox::CopyOutline(RegRoot root, const std::wstring& path, RegKey from)
+{
+    if (!m_outlined.insert({root, RegistryFolded(path)}).second)
+        return;
+    StoreKey to(m_copy);
+    if (m_copy.CreateKey(root, path, to.put()) != kRegOk)
+        return;
+    std::wstring name;
+    std::vector<std::wstring> names;
+    for (std::uint32_t i = 0; m_source.EnumValue(from, i, &name) == kRegOk; ++i)
+        names.push_back(name);
+    for (const std::wstring& valueName : names) {
+        RegValueData value;
+        if (ReadValue(m_source, from, valueName, &value))
+            WriteValueExact(m_copy, to.get(), valueName, value.type, value.bytes);
+    }
+    // Other subkeys as empty keys: the key is not empty, so a walk that
+    // deletes the keys it leaves empty keeps it here as it does there.
+    for (std::uint32_t i = 0; m_source.EnumKey(from, i, &name) == kRegOk; ++i) {
+        StoreKey child(m_copy);
+        m_copy.CreateKey(root, Join(path, name), child.put());
+    }
 }
 
 bool RegistrySandbox::CopyKey(RegRoot root, const std::wstring& path, RegKey from)
@@ -170,6 +191,9 @@ bool RegistrySandbox::CopyKey(RegRoot root, const std::wstring& path, RegKey fro
 
 void RegistrySandbox::Start()
 {
+    // What the real run would be refused, the copy refuses: a standard user
+    // changes nothing of the machine's.
+    m_copy.SetElevated(CanWriteMachineClasses(m_source));
     m_before = StateOf(m_copy);
 }
 

@@ -8,7 +8,9 @@
 //   RegisterMediaFormat(sandbox.Store(), ...);
 //   RegChanges changes = sandbox.Changes();
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "assoc/MemoryRegistry.h"
 #include "assoc/RegistryStore.h"
@@ -22,11 +24,15 @@ public:
     ~RegistrySandbox();
 
     // Copies the key with all its values and subkeys, and the keys above it
-    // that exist (without their values), so that creating it again in the
-    // copy counts as a change exactly when it would in the source. A missing
-    // key copies nothing. False when something there could not be read.
+    // that exist with their values and the names of their other subkeys (as
+    // empty keys), so that creating it again in the copy counts as a change
+    // exactly when it would in the source, and a key above it is empty in the
+    // copy only when it is in the source. A missing key copies nothing. False
+    // when something there could not be read.
     bool CopyTree(RegRoot root, const std::wstring& path);
-    // From here on, changes count.
+    // From here on, changes count. The copy refuses every change of the
+    // machine's keys where the source does not let this process change its
+    // classes (a standard user).
     void Start();
 
     RegistryStore& Store();
@@ -37,13 +43,15 @@ public:
 
 private:
     bool CopyKey(RegRoot root, const std::wstring& path, RegKey from);
+    void CopyOutline(RegRoot root, const std::wstring& path, RegKey from);
 
     RegistryStore& m_source;
     MemoryRegistry m_copy;
     std::unique_ptr<State> m_before;
+    std::set<std::pair<RegRoot, std::wstring>> m_outlined; // keys above copied keys, done once
 };
 
-// "HKEY_CLASSES_ROOT" / "HKEY_CURRENT_USER".
+// "HKEY_CLASSES_ROOT" / "HKEY_CURRENT_USER" / "HKEY_LOCAL_MACHINE".
 const wchar_t* RootName(RegRoot root);
 
 } // namespace brellin

@@ -207,15 +207,13 @@ std::vector<KeyToCopy> KeysTouchedBy(RegistryStore& registry, AssocScope scope, 
     for (const RowPlan& plan : plans) {
         if (!plan.acts)
             continue;
-        // Where per-user keys take part, a class key that exists per-user is
-        // copied from the machine's own tree (the merged HKEY_CLASSES_ROOT
-        // would show the per-user one there) and per-user beside it; the
-        // others through HKEY_CLASSES_ROOT.
-        const bool perUser = scope == AssocScope::User ||
-                             (plan.action == RowAction::Unassociate &&
-                              KeyExists(registry, user.root, user.PathOf(ProgramKeyOf(plan.extension))));
+        // A class key that exists per-user is copied from the machine's own
+        // tree (the merged HKEY_CLASSES_ROOT would show the per-user one
+        // there) and per-user beside it: a write through HKEY_CLASSES_ROOT
+        // lands in the per-user key, and a machine-wide give-back reaches
+        // the machine's key behind it. The others through HKEY_CLASSES_ROOT.
         for (const std::wstring& key : {ExtensionKeyOf(plan.extension), ProgramKeyOf(plan.extension)}) {
-            if (perUser && KeyExists(registry, user.root, user.PathOf(key))) {
+            if (KeyExists(registry, user.root, user.PathOf(key))) {
                 keys.push_back({RegRoot::LocalMachine, std::wstring(kMachineClassesPath) + L"\\" + key});
                 keys.push_back({user.root, user.PathOf(key)});
             } else {

@@ -21,7 +21,8 @@ public:
 };
 
 // Passes everything on, except that setting a value in one of the listed keys
-// (HKCR paths, compared without case) is refused.
+// (class paths, compared without case, reached through HKCR or through
+// HKLM\Software\Classes) is refused.
 class RefusingStore final : public ForwardingStore {
 public:
     using ForwardingStore::ForwardingStore;
@@ -65,8 +66,14 @@ private:
     }
     void Remember(long rc, RegRoot root, const std::wstring& subKey, RegKey key)
     {
-        if (rc == kRegOk && root == RegRoot::ClassesRoot)
-            m_paths[key] = Upper(subKey);
+        static const std::wstring machineClasses = L"SOFTWARE\\CLASSES\\";
+        const std::wstring path = Upper(subKey);
+        if (rc != kRegOk)
+            return;
+        if (root == RegRoot::ClassesRoot)
+            m_paths[key] = path;
+        else if (root == RegRoot::LocalMachine && path.starts_with(machineClasses))
+            m_paths[key] = path.substr(machineClasses.size());
     }
 
     std::map<RegKey, std::wstring> m_paths;

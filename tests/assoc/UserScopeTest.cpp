@@ -290,6 +290,38 @@ TEST_F(StandardUser, AMachineWideAssociationStaysAndIsReported)
     EXPECT_EQ(before, after) << DescribeDifference(before, after);
 }
 
+// One account has the format machine-wide and per-user, and its per-user
+// extension key holds something else as well, so it stays and hides the
+// machine's key in HKEY_CLASSES_ROOT. A machine-wide give-back still gives
+// every other account the previous handler back: the machine step works on
+// the machine's own keys.
+TEST_F(StandardUser, AMachineGiveBackReachesTheMachineKeysBehindAPerUserKey)
+{
+    MachineText(L".avi", L"", L"aviFile");
+    MachineText(L"aviFile\\shell\\open\\command", L"", L"wmp.exe \"%1\"");
+    settings.m_scope = AssocScope::Machine;
+    ASSERT_TRUE(Walk(true).failed.empty());
+    settings.m_scope = AssocScope::User;
+    ASSERT_TRUE(Walk(true).failed.empty());
+    UserText(L".avi\\OpenWithProgids", L"other.avi", L"");
+    ASSERT_EQ(TextOf(ReadRaw(m_registry, RegRoot::LocalMachine, L"Software\\Classes\\.avi", L"")), L"mplayer.avi");
+
+    settings.m_scope = AssocScope::Machine;
+    const AssociateReport report = Walk(false);
+    EXPECT_TRUE(report.failed.empty());
+    EXPECT_EQ(TextOf(ReadRaw(m_registry, RegRoot::LocalMachine, L"Software\\Classes\\.avi", L"")), L"aviFile");
+    EXPECT_FALSE(TextOf(ReadRaw(m_registry, RegRoot::LocalMachine, L"Software\\Classes\\.avi", L"mplayer backup")));
+    EXPECT_FALSE(KeyExists(m_registry, RegRoot::LocalMachine, L"Software\\Classes\\mplayer.avi"));
+    EXPECT_FALSE(KeyExists(m_registry, RegRoot::CurrentUser, kUserClasses + L"\\mplayer.avi"));
+    // The per-user key keeps what else it held, and nothing of ours.
+    EXPECT_TRUE(KeyExists(m_registry, RegRoot::CurrentUser, kUserClasses + L"\\.avi\\OpenWithProgids"));
+    EXPECT_FALSE(TextOf(ReadRaw(m_registry, RegRoot::CurrentUser, kUserClasses + L"\\.avi", L"")));
+    // A second run finds nothing left to do.
+    const Snapshot after = Trees();
+    EXPECT_TRUE(Walk(false).failed.empty());
+    EXPECT_EQ(after, Trees());
+}
+
 TEST(AssociateReportText, FirstTwentyThenHowManyMoreAndTheMachineWideFormats)
 {
     PageTexts t;

@@ -117,7 +117,7 @@ TEST_P(CliOneAssociation, SettingsRowsWithADotAreTheFormatTheRealRunRegisters)
     ASSERT_EQ(Run({L"export-reg", L"C:\\out\\video.reg", L"--video"}), kExitDone) << ToUtf8(output.err);
     const std::string& file = written[L"C:\\out\\video.reg"];
     const std::wstring text = FromUtf16(file);
-    EXPECT_NE(text.find(L"[HKEY_CLASSES_ROOT\\.foo]\r\n@=\"mplayer.foo\"\r\n\"mplayer backup\"=\"fooFile\"\r\n"),
+    EXPECT_NE(text.find(L"[HKEY_LOCAL_MACHINE\\Software\\Classes\\.foo]\r\n@=\"mplayer.foo\"\r\n\"mplayer backup\"=\"fooFile\"\r\n"),
               std::wstring::npos)
         << ToUtf8(text);
 

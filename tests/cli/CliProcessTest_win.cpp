@@ -196,7 +196,7 @@ TEST_F(CliProcess, RestoreAfterTheDialogsAssociateGivesTheRegistryBackByteForByt
     });
     const Finished dry = Tool(L"restore --dry-run");
     EXPECT_EQ(dry.exitCode, 0u) << dry.err;
-    EXPECT_NE(dry.out.find("[-HKEY_CLASSES_ROOT\\mplayer.avi]"), std::string::npos) << dry.out;
+    EXPECT_NE(dry.out.find("[-HKEY_LOCAL_MACHINE\\Software\\Classes\\mplayer.avi]"), std::string::npos) << dry.out;
     const Finished run = Tool(L"restore");
     EXPECT_EQ(run.exitCode, 0u) << run.err;
 

@@ -165,7 +165,7 @@ TEST_P(CliCommands, ExportRegWritesTheDryRunAsUtf16WithAByteOrderMark)
     EXPECT_EQ(written[L"C:\\out\\video.reg"], RegFileBytes(dry));
     EXPECT_TRUE(written[L"C:\\out\\video.reg"].starts_with("\xFF\xFEW\0i\0n\0"));
     // A previous handler is kept in the file too.
-    EXPECT_NE(dry.find(L"[HKEY_CLASSES_ROOT\\.avi]\r\n@=\"mplayer.avi\"\r\n\"mplayer backup\"=\"aviFile\"\r\n"),
+    EXPECT_NE(dry.find(L"[HKEY_LOCAL_MACHINE\\Software\\Classes\\.avi]\r\n@=\"mplayer.avi\"\r\n\"mplayer backup\"=\"aviFile\"\r\n"),
               std::wstring::npos)
         << ToUtf8(dry);
 

@@ -85,8 +85,9 @@ TEST(RegistrySandbox, ChangesReplayedOnTheOriginalGiveTheSandboxsResult)
         s.DeleteValue(key.get(), L"gone");
     }
     const std::wstring text = RegFileText(sandbox.Changes());
-    EXPECT_NE(text.find(L"[-HKEY_CLASSES_ROOT\\mplayer.avi\\shell\\play]"), std::wstring::npos) << ToUtf8(text);
-    EXPECT_EQ(text.find(L"[-HKEY_CLASSES_ROOT\\mplayer.avi\\shell\\play\\command]"), std::wstring::npos);
+    EXPECT_NE(text.find(L"[-HKEY_LOCAL_MACHINE\\Software\\Classes\\mplayer.avi\\shell\\play]"), std::wstring::npos)
+        << ToUtf8(text);
+    EXPECT_EQ(text.find(L"mplayer.avi\\shell\\play\\command]"), std::wstring::npos);
     EXPECT_EQ(text.find(L"other"), std::wstring::npos);
 
     const Snapshot expected = [&] {
