@@ -49,6 +49,7 @@ public:
         return m_inner.EnumValue(key, index, name);
     }
     void CloseKey(RegKey key) override { m_inner.CloseKey(key); }
+    bool MergesClassesRoot() const override { return m_inner.MergesClassesRoot(); }
 
 private:
     RegistryStore& m_inner;

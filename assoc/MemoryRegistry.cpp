@@ -165,6 +165,8 @@ MemoryRegistry::Sides MemoryRegistry::Sides::Child(std::wstring_view name) const
 
 MemoryRegistry::Sides MemoryRegistry::ClassesRootSides() const
 {
+    if (!m_mergesClassesRoot)
+        return {nullptr, m_machineClasses};
     std::shared_ptr<Node> software = m_currentUser->Child(L"Software");
     return {software ? software->Child(L"Classes") : nullptr, m_machineClasses};
 }

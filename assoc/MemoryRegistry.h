@@ -52,6 +52,9 @@ public:
     // An administrator (the default) or a standard user.
     void SetElevated(bool elevated) { m_elevated = elevated; }
     void SetSoftwareView32(bool on) { m_softwareView32 = on; }
+    // false: HKEY_CLASSES_ROOT is HKLM\Software\Classes alone, as under Wine.
+    void SetMergesClassesRoot(bool merges) { m_mergesClassesRoot = merges; }
+    bool MergesClassesRoot() const override { return m_mergesClassesRoot; }
 
     struct Node;
 
@@ -93,6 +96,7 @@ private:
     std::shared_ptr<Node> m_currentUser;
     bool m_elevated = true;
     bool m_softwareView32 = false;
+    bool m_mergesClassesRoot = true;
     unsigned long long m_generation = 0; // counts key creations and deletions
     std::unordered_map<RegKey, Handle> m_handles;
     RegKey m_nextHandle = 0x1000;

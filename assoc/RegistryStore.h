@@ -67,6 +67,10 @@ public:
     virtual long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) = 0;
     // RegCloseKey.
     virtual void CloseKey(RegKey key) = 0;
+    // Whether HKEY_CLASSES_ROOT is Windows' merged view, the per-user class
+    // keys before the machine's; Wine's is the machine's classes alone. A copy
+    // of the registry (a dry run's) must answer as the registry it copies.
+    virtual bool MergesClassesRoot() const { return true; }
 };
 
 // Owner of one open key of a store.

@@ -118,6 +118,12 @@ public:
         return rc;
     }
     void CloseKey(RegKey key) override { RegCloseKey(ToHKey(key)); }
+    bool MergesClassesRoot() const override
+    {
+        // Wine's ntdll names itself; Wine does not merge the per-user classes in.
+        static const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+        return !wine;
+    }
 };
 
 } // namespace

@@ -107,7 +107,10 @@ const wchar_t* RootName(RegRoot root)
     return L"HKEY_CURRENT_USER";
 }
 
-RegistrySandbox::RegistrySandbox(RegistryStore& source) : m_source(source) {}
+RegistrySandbox::RegistrySandbox(RegistryStore& source) : m_source(source)
+{
+    m_copy.SetMergesClassesRoot(source.MergesClassesRoot());
+}
 RegistrySandbox::~RegistrySandbox() = default;
 
 RegistryStore& RegistrySandbox::Store()

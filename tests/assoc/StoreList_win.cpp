@@ -1,6 +1,7 @@
 // On Windows the same tests also run against the real registry, with
 // HKEY_CLASSES_ROOT, HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE of this process redirected to a
-// scratch key under the real HKEY_CURRENT_USER (testsupport::ScratchRegistry).
+// scratch key under the real HKEY_CURRENT_USER (testsupport::ScratchRegistry),
+// HKEY_CLASSES_ROOT being HKLM\Software\Classes there, as under Wine.
 #include <windows.h>
 
 #include <cstdlib>
@@ -23,7 +24,7 @@ public:
     }
 
 private:
-    testsupport::ScratchRegistry m_scratch;
+    testsupport::ScratchRegistry m_scratch{testsupport::ScratchRegistry::ClassesRoot::Machine};
 };
 
 std::unique_ptr<TestRegistry> MakeScratchWin32Registry()

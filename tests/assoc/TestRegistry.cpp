@@ -128,10 +128,11 @@ void DeleteTree(RegistryStore& store, RegRoot root, const std::wstring& path)
         store.DeleteKey(parent.get(), slash == std::wstring::npos ? path : path.substr(slash + 1));
 }
 
-Snapshot TakeTreeSnapshot(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label)
+Snapshot TakeTreeSnapshot(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label,
+                          SnapshotText text)
 {
     Snapshot out;
-    Walk(store, root, path, label, SnapshotText::UpToNul, out);
+    Walk(store, root, path, label, text, out);
     return out;
 }
 

@@ -53,7 +53,8 @@ using Snapshot = std::map<std::wstring, std::wstring>;
 enum class SnapshotText { UpToNul, Exact };
 Snapshot TakeSnapshot(RegistryStore& store, SnapshotText text = SnapshotText::UpToNul);
 // One tree, labelled `label` at `path`.
-Snapshot TakeTreeSnapshot(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label);
+Snapshot TakeTreeSnapshot(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& label,
+                          SnapshotText text = SnapshotText::UpToNul);
 // What the tool may touch for these extensions in a real registry, both
 // scopes and both registry views: the class keys, Explorer's keys, the player
 // as a registered application, and the 32-bit view's copy of the latter (HKLM\Software\Wow6432Node).

@@ -15,11 +15,11 @@
 #include "OwnKeys.h"
 #include "TestRegistry.h"
 #include "assoc/Registration.h"
+#include "assoc/RegistryNames.h"
 #include "assoc/Win32Registry.h"
 #include "base/Platform.h"
 #include "base/Strings.h"
 #include "cli/Cli.h"
-#include "cli/RegistrySandbox.h"
 #include "page/HoverText.h"
 #include "tests/support/Process_win.h"
 #include "win/Handles.h"
@@ -100,20 +100,26 @@ protected:
     // The keys an association of the test's formats can touch, from the real registry.
     static Snapshot AssociationState(brellin::test::SnapshotText text = brellin::test::SnapshotText::UpToNul)
     {
-        brellin::RegistrySandbox copy(brellin::Win32Registry());
+        brellin::RegistryStore& registry = brellin::Win32Registry();
+        Snapshot out;
+        const auto add = [&](RegRoot root, const wchar_t* label, const std::wstring& path) {
+            out.merge(brellin::test::TakeTreeSnapshot(registry, root, path,
+                                                      std::wstring(label) + L"\\" + brellin::RegistryFolded(path), text));
+        };
         for (const std::wstring& ext : pagetest::TestExtensions()) {
-            copy.CopyTree(RegRoot::ClassesRoot, brellin::ExtensionKeyOf(ext));
-            copy.CopyTree(RegRoot::ClassesRoot, brellin::ProgramKeyOf(ext));
-            copy.CopyTree(RegRoot::CurrentUser, brellin::ExplorerKeyOf(ext));
+            add(RegRoot::ClassesRoot, L"HKCR", brellin::ExtensionKeyOf(ext));
+            add(RegRoot::ClassesRoot, L"HKCR", brellin::ProgramKeyOf(ext));
+            add(RegRoot::CurrentUser, L"HKCU", brellin::ExplorerKeyOf(ext));
         }
         // The player as a registered application, in both scopes' roots.
-        for (const RegRoot root : {RegRoot::LocalMachine, RegRoot::CurrentUser}) {
-            copy.CopyTree(root, L"Software\\MPlayer");
-            copy.CopyTree(root, L"Software\\RegisteredApplications");
+        for (const auto& [root, label] : {std::pair{RegRoot::LocalMachine, L"HKLM"}, std::pair{RegRoot::CurrentUser, L"HKCU"}}) {
+            add(root, label, L"Software\\MPlayer");
+            add(root, label, L"Software\\RegisteredApplications");
         }
-        copy.CopyTree(RegRoot::ClassesRoot, L"Applications\\mplayer.exe");
-        copy.CopyTree(RegRoot::CurrentUser, L"Software\\Classes\\Applications\\mplayer.exe");
-        return TakeSnapshot(copy.Store(), text);
+        add(RegRoot::ClassesRoot, L"HKCR", L"Applications\\mplayer.exe");
+        add(RegRoot::CurrentUser, L"HKCU", L"Software\\Classes\\Applications\\mplayer.exe");
+        std::erase_if(out, [](const auto& e) { return e.second == L"<unreadable>"; }); // missing keys: absent
+        return out;
     }
 
     // Previous handlers the way installers leave them.
