@@ -156,8 +156,18 @@ void CMAssosPage::TrackHover()
 
 void CMAssosPage::HideHoverTip()
 {
-    if (m_hoverTip)
+    if (m_hoverTip) {
         SendMessageW(m_hoverTip.get(), TTM_POP, 0, 0);
+        // A tip still waiting for the hover delay would show the text of the
+        // row that was under the mouse: without a text it shows nothing.
+        m_hoverText.clear();
+        TOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = m_list.hwnd();
+        tool.uId = kHoverTool;
+        tool.lpszText = m_hoverText.data();
+        SendMessageW(m_hoverTip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
     m_hoverRow = -1;
     m_hoverColumn = -1;
 }

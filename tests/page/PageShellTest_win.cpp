@@ -6,6 +6,7 @@
 #include <objbase.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "base/Strings.h"
 #include "listctrl/XListCtrl.h"
@@ -254,6 +255,55 @@ TEST_F(PageShell, TheTipDoesNotOutliveAScrollByTheKeyboard)
             list.Send(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
             if (HWND shown = VisibleTip()) {
                 EXPECT_EQ(TipText(shown, *page), page->HoverText(hit.iItem)) << "key " << key << ", row " << hit.iItem;
+            }
+        }
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// A scroll before the hover delay is over cancels the tip that was waiting:
+// none shows later naming the format that was under the mouse.
+TEST_F(PageShell, AScrollCancelsATipThatIsStillWaiting)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        SetForegroundWindow(page->hwnd());
+        SetFocus(list.hwnd());
+        list.SetCurSel(0, TRUE);
+        PumpPending();
+        const struct {
+            const char* what;
+            std::function<void()> scroll;
+        } scrolls[] = {
+            {"End", [] { testsupport::TypeKey(VK_END); }},
+            {"the wheel", [] { testsupport::Wheel(-2); }},
+        };
+        for (const auto& s : scrolls) {
+            list.Send(LVM_ENSUREVISIBLE, 0, FALSE);
+            PumpUntilIdle();
+            const int top = static_cast<int>(list.Send(LVM_GETTOPINDEX));
+            RECT cell{};
+            list.GetSubItemRect(top + 3, 1, LVIR_BOUNDS, cell);
+            const POINT pt = testsupport::ScreenPoint(list.hwnd(), {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2});
+            testsupport::MouseMove({pt.x - 3, pt.y});
+            testsupport::MouseMove(pt); // the tip now waits for the hover delay
+            ASSERT_EQ(VisibleTip(), nullptr) << s.what << ": the tip showed before the delay";
+            s.scroll();
+            ASSERT_TRUE(WaitFor([&] { return list.Send(LVM_GETTOPINDEX) != top; }, "the list to scroll")) << s.what;
+            // Well past the delay (half a second; the fault showed after two), the mouse still where it was.
+            const DWORD until = GetTickCount() + 3000;
+            while (static_cast<LONG>(until - GetTickCount()) > 0) {
+                PumpUntilIdle();
+                Sleep(20);
+                if (HWND shown = VisibleTip()) {
+                    LVHITTESTINFO hit{};
+                    hit.pt = pt;
+                    ScreenToClient(list.hwnd(), &hit.pt);
+                    list.Send(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+                    EXPECT_EQ(TipText(shown, *page), page->HoverText(hit.iItem)) << s.what;
+                    break;
+                }
             }
         }
         page->EndDialog(IDCANCEL);

@@ -131,6 +131,14 @@ void SendMouseUp() { Send({MouseEvent(MOUSEEVENTF_LEFTUP, {}, g_lastPressTime)})
 
 void SendClick(POINT screen, bool right) { SendPress(screen, right, false); }
 
+void Wheel(int notches)
+{
+    INPUT in = MouseEvent(MOUSEEVENTF_WHEEL);
+    in.mi.mouseData = static_cast<DWORD>(notches * WHEEL_DELTA);
+    Send({in});
+    PumpUntilIdle();
+}
+
 void MouseMove(POINT screen)
 {
     SendMouseMove(screen);

@@ -37,5 +37,7 @@ void MouseUp();
 void Click(POINT screen, bool right = false);
 // Two presses at one point, the second a double click.
 void DoubleClick(POINT screen);
+// The wheel turned by notches (negative: towards the user) where the pointer is, pumped until handled.
+void Wheel(int notches);
 
 } // namespace testsupport
