@@ -58,8 +58,8 @@ private:
     // Runs the session on the registry, or on a copy of what it touches whose
     // changes become .reg text (dry run and export).
     int Write(CliCommand command, const std::vector<RowPlan>& plans, const CliRequest& request);
-    // Names what failed on standard error; true when nothing did.
-    bool ReportProblems(const AssociateReport& report, bool names);
+    // Names what went wrong on standard error; the exit code it gives.
+    int ReportProblems(const AssociateReport& report, bool names);
 
     CliEnvironment& m_env;
     ErrorTrackingStore m_store;
@@ -173,7 +173,7 @@ std::vector<RowPlan> Cli::RestorePlans() const
     return plans;
 }
 
-bool Cli::ReportProblems(const AssociateReport& report, bool names)
+int Cli::ReportProblems(const AssociateReport& report, bool names)
 {
     bool clean = true;
     if (names) {
@@ -190,7 +190,9 @@ bool Cli::ReportProblems(const AssociateReport& report, bool names)
         Err(FormatText(Text(kCliApplicationFailed), {ErrorText(report.applicationError)}) + L"\n");
         clean = false;
     }
-    return clean && report.machineWide.empty();
+    if (!clean)
+        return kExitFailed;
+    return report.machineWide.empty() ? kExitDone : kExitStaysForAllUsers;
 }
 
 int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliRequest& request)
@@ -205,12 +207,12 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
             Err(m_catalogue.m_texts.m_textNeedPlayer + L" (" + session.Settings().m_mplayerPath + L")\n");
             return kExitFailed;
         }
-        const bool clean = ReportProblems(report, true);
+        const int exitCode = ReportProblems(report, true);
         if (!m_quiet) {
             const size_t done = associate ? report.associated : report.gaveBack.size();
             Out(FormatText(Text(associate ? kCliAssociated : kCliUnassociated), {std::to_wstring(done)}) + L"\n");
         }
-        return clean ? kExitDone : kExitFailed;
+        return exitCode;
     }
 
     RegistrySandbox sandbox(m_store);
@@ -231,8 +233,8 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
     // A change that cannot be shown exactly is not shown, nor written, at all;
     // a format that only an administrator may give back is said, and the
     // rest shown.
-    const bool clean = ReportProblems(report, true);
-    if (!unreadable.empty() || !report.failed.empty() || report.applicationError != kRegOk)
+    const int exitCode = ReportProblems(report, true);
+    if (!unreadable.empty() || exitCode == kExitFailed)
         return kExitFailed;
     std::wstring text = RegFileText(sandbox.Changes());
     if (command != CliCommand::ExportReg) {
@@ -241,7 +243,7 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
             if (c != L'\r')
                 lines += c;
         Out(lines);
-        return clean ? kExitDone : kExitFailed;
+        return exitCode;
     }
     long error = 0;
     if (!m_env.writeFile || !m_env.writeFile(request.file, RegFileBytes(text), &error)) {
@@ -250,7 +252,7 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
     }
     if (!m_quiet)
         Out(FormatText(Text(kCliExported), {request.file}) + L"\n");
-    return clean ? kExitDone : kExitFailed;
+    return exitCode;
 }
 
 int Cli::ExportDefaults(const std::vector<RowPlan>& plans, const CliRequest& request)

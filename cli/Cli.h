@@ -16,8 +16,10 @@
 namespace brellin {
 
 // kExitOutputFailed: what the command printed could not be written (a closed
-// pipe, a full disk); whatever else it did was done.
-enum CliExit : int { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitOutputFailed = 3 };
+// pipe, a full disk); whatever else it did was done. kExitStaysForAllUsers:
+// done for this account, but formats that an administrator associated for
+// all users stay (each named on standard error), nothing else failed.
+enum CliExit : int { kExitDone = 0, kExitFailed = 1, kExitUsage = 2, kExitOutputFailed = 3, kExitStaysForAllUsers = 4 };
 
 // Where the program writes: standard output and standard error, whole lines.
 class CliOutput {

@@ -11,12 +11,15 @@
 ; "Program Files (x86)" on 64-bit Windows.
 ;
 ; Installer:    setup.exe [/S] [/user] [/D=<folder>]       (/D= comes last)
-; Uninstaller:  uninstall.exe [/S] [/user]    (its uninstall entry names /user for an install with /user)
+; Uninstaller:  uninstall.exe [/S]    (it knows its install's scope from
+;               uninstall.ini beside it; /user stands in for a copy without it)
 ; Exit codes of both: 0 done; 1 cancelled; 2 stopped by NSIS (a file could not
 ; be written, or an all-users install without an administrator); 3 installed,
 ; but brellinc could not associate the formats (its messages are in the
 ; details list) - the uninstaller: the formats could not be given back, and
-; nothing was removed, so that it can be run again.
+; nothing was removed, so that it can be run again. For the uninstaller of an
+; install for this account, a format that an administrator associated for all
+; users stays so (brellinc's exit code 4): that is done, not a failure.
 
 !ifndef ARCH
   !define ARCH amd64
@@ -109,8 +112,10 @@ Section "MPlayer"
   File "${DIST}\tavrin2.tc.dll"
   File "${DIST}\micons.dll"
 
-  ; The uninstaller first, so that a failure below can still be undone.
+  ; The uninstaller first, so that a failure below can still be undone, and
+  ; beside it the scope of this install, which it reads before anything else.
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  WriteINIStr "$INSTDIR\uninstall.ini" "Install" "Scope" "$Scope"
   StrCpy $1 ""
   ${If} $Scope == user
     StrCpy $1 " /user"
@@ -142,6 +147,19 @@ SectionEnd
 
 Function un.onInit
   !insertmacro ChooseScope
+  ; The scope the install wrote beside this uninstaller wins over the command
+  ; line: double-clicked, or run with /S alone, a per-user uninstaller must
+  ; not take the all-users install for its own.
+  ReadINIStr $0 "$INSTDIR\uninstall.ini" "Install" "Scope"
+  ${If} $0 == user
+  ${OrIf} $0 == machine
+    StrCpy $Scope $0
+  ${EndIf}
+  ${If} $Scope == user
+    SetShellVarContext current
+  ${Else}
+    SetShellVarContext all
+  ${EndIf}
   ; The folder of the install, also when this uninstaller runs from a copy elsewhere.
   ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
@@ -163,6 +181,11 @@ Section "Uninstall"
   SetOutPath "$TEMP"
   nsExec::ExecToLog '"$INSTDIR\brellinc.exe" restore --quiet --$Scope'
   Pop $0
+  ; 4: done for this account; what an administrator associated for all users stays so.
+  ${If} $0 == 4
+  ${AndIf} $Scope == user
+    StrCpy $0 0
+  ${EndIf}
   ${If} $0 != 0
     MessageBox MB_ICONSTOP|MB_OK "The file types could not be given back to their previous programs (brellinc: $0).$\r$\nMPlayer stays installed; the details list names the formats." /SD IDOK
     SetErrorLevel 3
@@ -176,6 +199,7 @@ Section "Uninstall"
   Delete "$INSTDIR\tavrin2.tc.dll"
   Delete "$INSTDIR\micons.dll"
   Delete "$INSTDIR\uninstall.exe"
+  Delete "$INSTDIR\uninstall.ini"
   ; Only when empty: what the user put there stays.
   RMDir "$INSTDIR"
   DeleteRegKey SHCTX "${UNINSTALL_KEY}"

@@ -194,7 +194,7 @@ TEST_F(CliScope, UserScopeDryRunNamesThePerUserClassesAndIsWhatIsWritten)
 
 // Associations in both roots and an orphan program key in each. A standard
 // user's restore gives back the per-user ones and names every format that
-// stays associated for all users (exit 1); an administrator's gives back
+// stays associated for all users (exit 4); an administrator's gives back
 // everything in both roots.
 TEST_F(CliScope, RestoreCoversBothClassRoots)
 {
@@ -213,7 +213,7 @@ TEST_F(CliScope, RestoreCoversBothClassRoots)
 
         if (standardUserFirst) {
             reg->SetElevated(false);
-            EXPECT_EQ(Run({L"restore"}), kExitFailed);
+            EXPECT_EQ(Run({L"restore"}), kExitStaysForAllUsers);
             for (const wchar_t* ext : {L"avi", L"mp3", L"qq1"})
                 EXPECT_NE(output.err.find(std::wstring(ext) + L": "), std::wstring::npos) << ToUtf8(output.err);
             EXPECT_EQ(output.err.find(L"mkv: "), std::wstring::npos) << ToUtf8(output.err);
@@ -270,7 +270,8 @@ TEST_F(CliScope, UnassociatingMachineWideAlsoGivesBackThisUsersOwnAssociation)
 }
 
 // A standard user's uninstaller: formats associated for all users stay and
-// are named with the reason; the dry run still shows the rest; the count is
+// are named with the reason, with an exit code of their own (done for this
+// account, nothing failed); the dry run still shows the rest; the count is
 // of what was given back.
 TEST_F(CliScope, UserScopeRestoreNamesWhatStaysForAllUsers)
 {
@@ -278,13 +279,13 @@ TEST_F(CliScope, UserScopeRestoreNamesWhatStaysForAllUsers)
     ASSERT_EQ(Run({L"associate", L"--user", L"mkv"}), kExitDone) << ToUtf8(output.err);
     reg->SetElevated(false);
 
-    EXPECT_EQ(Run({L"restore", L"--dry-run"}), kExitFailed);
+    EXPECT_EQ(Run({L"restore", L"--dry-run"}), kExitStaysForAllUsers);
     EXPECT_TRUE(output.out.starts_with(L"Windows Registry Editor Version 5.00\n")) << ToUtf8(output.out);
     EXPECT_NE(output.out.find(L"[-HKEY_CURRENT_USER\\Software\\Classes\\mplayer.mkv]"), std::wstring::npos)
         << ToUtf8(output.out);
     EXPECT_TRUE(InUser(L"mplayer.mkv")) << "a dry run wrote";
 
-    EXPECT_EQ(Run({L"restore"}), kExitFailed);
+    EXPECT_EQ(Run({L"restore"}), kExitStaysForAllUsers);
     for (const wchar_t* ext : {L"avi", L"mp3"})
         EXPECT_NE(output.err.find(FormatText(texts.Load(kCliFormatFailed), {ext, MachineWideText()})),
                   std::wstring::npos)

@@ -39,8 +39,8 @@ using testsupport::WriteText;
 namespace {
 
 const std::wstring kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\MPlayer";
-const wchar_t* const kInstalledFiles[] = {L"mplayer.exe",    L"brellin.exe", L"brellinc.exe", L"tavrin2.en.dll",
-                                          L"tavrin2.tc.dll", L"micons.dll",  L"uninstall.exe"};
+const wchar_t* const kInstalledFiles[] = {L"mplayer.exe",    L"brellin.exe", L"brellinc.exe",  L"tavrin2.en.dll",
+                                          L"tavrin2.tc.dll", L"micons.dll",  L"uninstall.exe", L"uninstall.ini"};
 // A silent installer that shows a message box would wait for ever: a hang.
 constexpr DWORD kProcessGuardMs = 120000;
 
@@ -145,14 +145,15 @@ protected:
     // a copy outside the folder, with _?= naming the folder, so that the run
     // can be waited for (the uninstaller otherwise starts a copy of itself
     // and ends at once). The copy is removed again.
-    DWORD Uninstall(const Scope& s, const std::wstring& uninstaller = {})
+    // With `flag` the uninstaller's options are these instead of the scope's.
+    DWORD Uninstall(const Scope& s, const std::wstring& uninstaller = {}, const std::wstring* flag = nullptr)
     {
         const std::wstring copy = media.dir() + L"uninstall copy.exe";
         if (uninstaller.empty()) {
             EXPECT_TRUE(CopyFileW((s.folder + L"\\uninstall.exe").c_str(), copy.c_str(), FALSE)) << GetLastError();
         }
         const std::wstring program = uninstaller.empty() ? copy : uninstaller;
-        const DWORD code = RunProcess(L"\"" + program + L"\" /S" + s.flag + L" _?=" + s.folder);
+        const DWORD code = RunProcess(L"\"" + program + L"\" /S" + (flag ? *flag : s.flag) + L" _?=" + s.folder);
         DeleteFileW(copy.c_str());
         return code;
     }
@@ -224,6 +225,41 @@ TEST_F(Installer, InstallsAssociatesAndUninstallsToTheRegistryItFound)
         EXPECT_EQ(before, after) << brellin::test::DescribeDifference(before, after);
         EXPECT_FALSE(brellin::PathExists(s.folder)) << ToUtf8(s.folder);
     }
+}
+
+// An install for this account beside one for all users. Its uninstaller, run
+// without /user (double-clicked, or with /S alone), still knows it is the
+// per-user one: it gives back this account's formats, takes the formats an
+// administrator associated for all users as staying so, and removes only its
+// own files and entry. The all-users install is left as it was.
+TEST_F(Installer, APerUserUninstallerKnowsItsScopeAndFinishesBesideAllUsersFormats)
+{
+    ASSERT_EQ(Install(Machine()), 0u);
+    const Snapshot allUsers = RegistryState();
+    ASSERT_EQ(Install(User()), 0u);
+    EXPECT_EQ(ReadText(HKEY_CURRENT_USER, L"Software\\Classes\\.avi"), L"mplayer.avi");
+
+    const std::wstring noFlag;
+    EXPECT_EQ(Uninstall(User(), {}, &noFlag), 0u);
+    EXPECT_FALSE(brellin::PathExists(UserFolder())) << ::testing::PrintToString(FilesIn(UserFolder()));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kUninstallKey));
+    for (const wchar_t* file : kInstalledFiles)
+        EXPECT_TRUE(brellin::PathExists(MachineFolder() + L"\\" + file)) << ToUtf8(file);
+    // Explorer's keys are this account's in both scopes: the "Open with" entries
+    // of the player went with its per-user association.
+    const auto withoutExplorerKeys = [](Snapshot snapshot) {
+        std::erase_if(snapshot, [](const auto& e) { return e.first.find(L"\\Explorer\\FileExts\\") != std::wstring::npos; });
+        return snapshot;
+    };
+    const Snapshot after = withoutExplorerKeys(RegistryState());
+    EXPECT_EQ(withoutExplorerKeys(allUsers), after) << brellin::test::DescribeDifference(withoutExplorerKeys(allUsers), after);
+
+    // The all-users uninstaller, run with /user by mistake, is the all-users one.
+    const std::wstring userFlag = L" /user";
+    EXPECT_EQ(Uninstall(Machine(), {}, &userFlag), 0u);
+    const Snapshot end = RegistryState();
+    EXPECT_EQ(before, end) << brellin::test::DescribeDifference(before, end);
+    EXPECT_FALSE(brellin::PathExists(MachineFolder()));
 }
 
 // Formats another program owned come back; a format that another program or
