@@ -38,11 +38,14 @@ protected:
         return name;
     }
 
-    // The header's titles with the cells, as a list view's rows tell them.
+    // What the list's owner says of the row; else the header's titles with
+    // the cells, as a list view's rows tell them.
     std::wstring Description(long child) const override
     {
         if (child == 0)
             return {};
+        if (m_list.RowDescription())
+            return m_list.RowDescription()(Row(child));
         std::wstring description;
         for (int column = 0, columns = m_list.GetColumns(); column < columns; ++column) {
             if (column == m_list.CheckboxColumn(Row(child)))

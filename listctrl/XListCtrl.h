@@ -21,6 +21,7 @@
 #include <commctrl.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,6 +72,10 @@ public:
     int CheckboxColumn(int nItem) const;
     // A column's title in the header; empty when out of range.
     std::wstring GetColumnTitle(int nSubItem) const;
+    // What screen readers say of a row besides its name (its accessible
+    // description); without one, the column titles with the cells.
+    void SetRowDescription(std::function<std::wstring(int nItem)> describe) { m_rowDescription = std::move(describe); }
+    const std::function<std::wstring(int nItem)>& RowDescription() const { return m_rowDescription; }
     // Makes a cell editable by click; there is no way back.
     BOOL SetEdit(int nItem, int nSubItem);
     // Offers *pStrings (kept by pointer: it must outlive the rows) in a
@@ -113,6 +118,7 @@ protected:
     bool OnReflectedMessage(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
 
 private:
+    std::function<std::wstring(int nItem)> m_rowDescription;
     // The system colours the painters use, read at construction and on
     // WM_SYSCOLORCHANGE.
     enum ColorIndex {

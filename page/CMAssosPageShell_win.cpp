@@ -19,6 +19,8 @@ namespace {
 // A system command id: below 0xF000, low four bits clear.
 constexpr UINT kDefaultAppsCommand = 0x0110;
 constexpr UINT_PTR kHoverTool = 1;
+constexpr UINT_PTR kKeyboardTool = 2;
+constexpr UINT_PTR kKeyboardTipTimer = 0x4B54;
 
 // What the shell says of a class or an extension; empty when it knows nothing.
 std::wstring AssocText(ASSOCSTR what, const std::wstring& association)
@@ -124,22 +126,12 @@ void CMAssosPage::TrackHover()
     m_hoverRow = row;
     m_hoverColumn = column;
 
+    if (!EnsureHoverTip())
+        return;
     TOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = m_list.hwnd();
     tool.uId = kHoverTool;
-    if (!m_hoverTip) {
-        m_hoverTip.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX,
-                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(),
-                                         nullptr, nullptr, nullptr));
-        if (!m_hoverTip)
-            return;
-        m_hoverTipWindow.Attach(m_hoverTip.get());
-        SendMessageW(m_hoverTip.get(), TTM_SETMAXTIPWIDTH, 0, 600);
-        tool.uFlags = TTF_SUBCLASS;
-        tool.lpszText = const_cast<wchar_t*>(L"");
-        SendMessageW(m_hoverTip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
     // Elsewhere than on a format's text the tool covers the point only, with no text.
     RECT cell{pt.x, pt.y, pt.x + 1, pt.y + 1};
     if (onText) {
@@ -154,8 +146,87 @@ void CMAssosPage::TrackHover()
     SendMessageW(m_hoverTip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+bool CMAssosPage::EnsureHoverTip()
+{
+    if (m_hoverTip)
+        return true;
+    m_hoverTip.reset(CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX, CW_USEDEFAULT,
+                                     CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd(), nullptr, nullptr, nullptr));
+    if (!m_hoverTip)
+        return false;
+    m_hoverTipWindow.Attach(m_hoverTip.get());
+    SendMessageW(m_hoverTip.get(), TTM_SETMAXTIPWIDTH, 0, 600);
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = m_list.hwnd();
+    tool.lpszText = const_cast<wchar_t*>(L"");
+    tool.uId = kHoverTool;
+    tool.uFlags = TTF_SUBCLASS;
+    SendMessageW(m_hoverTip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.uId = kKeyboardTool;
+    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    SendMessageW(m_hoverTip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    return true;
+}
+
+void CMAssosPage::ScheduleKeyboardTip()
+{
+    HideKeyboardTip();
+    if (!EnsureHoverTip())
+        return;
+    GetCursorPos(&m_keyboardTipCursor);
+    const auto delay = static_cast<UINT>(SendMessageW(m_hoverTip.get(), TTM_GETDELAYTIME, TTDT_INITIAL, 0));
+    SetTimer(hwnd(), kKeyboardTipTimer, delay, nullptr);
+}
+
+void CMAssosPage::ShowKeyboardTip()
+{
+    KillTimer(hwnd(), kKeyboardTipTimer);
+    const int row = static_cast<int>(m_list.Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+    if (GetFocus() != m_list.hwnd() || row < 0 || !m_hoverTip)
+        return;
+    m_keyboardTipText = HoverText(row);
+    if (m_keyboardTipText.empty())
+        return;
+    RECT cell{};
+    cell.top = 1; // the extension's cell
+    cell.left = LVIR_BOUNDS;
+    if (!m_list.Send(LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(&cell)))
+        return;
+    POINT below{cell.left, cell.bottom + 1}; // clear of the row's grid line
+    MapWindowPoints(m_list.hwnd(), nullptr, &below, 1);
+    // Placed as the mouse's tip is: within the list, above the row where below would pass it.
+    m_hoverRow = row;
+    m_hoverColumn = 1;
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = m_list.hwnd();
+    tool.uId = kKeyboardTool;
+    tool.lpszText = m_keyboardTipText.data();
+    SendMessageW(m_hoverTip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(m_hoverTip.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(below.x, below.y));
+    SendMessageW(m_hoverTip.get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
+    m_keyboardTipShown = true;
+}
+
+void CMAssosPage::HideKeyboardTip()
+{
+    KillTimer(hwnd(), kKeyboardTipTimer);
+    if (!m_keyboardTipShown || !m_hoverTip)
+        return;
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = m_list.hwnd();
+    tool.uId = kKeyboardTool;
+    SendMessageW(m_hoverTip.get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
+    m_keyboardTipShown = false;
+    m_hoverRow = -1;
+    m_hoverColumn = -1;
+}
+
 void CMAssosPage::HideHoverTip()
 {
+    HideKeyboardTip();
     if (m_hoverTip) {
         SendMessageW(m_hoverTip.get(), TTM_POP, 0, 0);
         // A tip still waiting for the hover delay would show the text of the
@@ -226,9 +297,22 @@ LRESULT CMAssosPage::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
             return 0;
         }
         break;
-    case WM_SETCURSOR:
-        if (reinterpret_cast<HWND>(wp) == m_list.hwnd() && LOWORD(lp) == HTCLIENT)
+    case WM_SETCURSOR: {
+        // The mouse moving takes over from the keyboard's tip.
+        POINT at{};
+        GetCursorPos(&at);
+        const bool moved = at.x != m_keyboardTipCursor.x || at.y != m_keyboardTipCursor.y;
+        if (moved)
+            HideKeyboardTip();
+        if (reinterpret_cast<HWND>(wp) == m_list.hwnd() && LOWORD(lp) == HTCLIENT && (moved || !m_keyboardTipShown))
             TrackHover();
+        break;
+    }
+    case WM_TIMER:
+        if (wp == kKeyboardTipTimer) {
+            ShowKeyboardTip();
+            return 0;
+        }
         break;
     case WM_SYSCOLORCHANGE:
     case WM_SETTINGCHANGE:

@@ -78,6 +78,8 @@ bool CMAssosPage::PreTranslateMessage(MSG& msg)
     if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN || msg.message == WM_MOUSEWHEEL ||
         msg.message == WM_MOUSEHWHEEL)
         HideHoverTip();
+    if (msg.message == WM_KEYDOWN)
+        ScheduleKeyboardTip();
     // Enter never reaches the default button: associating takes a click.
     // In a cell's choice box it is that box's own key (it takes the choice),
     // so it goes on to the box without the dialog's keyboard handling.
@@ -104,6 +106,8 @@ bool CMAssosPage::OnInitDialog()
     SetupColumns();
     // The list shows no text of its own: a screen reader names it by the page.
     SetWindowTextW(m_list.hwnd(), Texts().m_textTitle.c_str());
+    // And says of each row what its tip says: which program opens it now.
+    m_list.SetRowDescription([this](int row) { return HoverText(row); });
     FitSwitchTexts();
     ShowRows();
     if (m_model.m_mpcPresent)

@@ -134,6 +134,15 @@ private:
     // Where the tooltip is about to show: below the mouse, unless that passes
     // the list's bottom (over the buttons); then above the row.
     void PlaceHoverTip(WINDOWPOS& pos);
+    // The tooltip window with its two tools (the mouse's, the keyboard's),
+    // made at its first use; false when it could not be made.
+    bool EnsureHoverTip();
+    // What a resting mouse learns, for the keyboard: after the tip's delay the
+    // focused row's tip shows below its extension, while the list has the
+    // focus. A key restarts the wait; the mouse moving ends it.
+    void ScheduleKeyboardTip();
+    void ShowKeyboardTip();
+    void HideKeyboardTip();
 
     const PageTexts& Texts() const { return m_model.m_catalogue.m_texts; }
     // The message box caption the framework would give: the program's name.
@@ -161,6 +170,9 @@ private:
     int m_hoverRow = -1;
     int m_hoverColumn = -1;
     std::wstring m_hoverText;
+    std::wstring m_keyboardTipText;
+    bool m_keyboardTipShown = false;
+    POINT m_keyboardTipCursor{}; // where the mouse was when the keyboard moved
 };
 
 } // namespace brellin

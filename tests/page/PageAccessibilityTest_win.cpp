@@ -143,8 +143,8 @@ TEST_F(PageAccessibility, ReadsRowsHeaderAndIconSetsInEachLanguage)
                 EXPECT_EQ((list.State(child) & STATE_SYSTEM_CHECKED) != 0, ticked)
                     << what << " " << row << " " << DescribeState(list.State(child));
                 EXPECT_EQ(list.DefaultAction(child), ticked ? L"Uncheck" : L"Check") << what << " " << row;
-                EXPECT_EQ(list.Description(child).rfind(texts.m_textColExtension + L": " + rows[i].extension, 0), 0u)
-                    << what << " " << ToUtf8(list.Description(child));
+                // What the row's tip says: which program opens the format now.
+                EXPECT_EQ(list.Description(child), page->HoverText(row)) << what << " " << row;
             }
 
             AccessibleClient header(HeaderOf(*page));

@@ -39,13 +39,14 @@ HWND VisibleTip()
     return tip;
 }
 
-std::wstring TipText(HWND tip, CMAssosPage& page)
+// The text of the mouse's tool (1) or the keyboard's (2).
+std::wstring TipText(HWND tip, CMAssosPage& page, UINT_PTR toolId = 1)
 {
     wchar_t text[512] = {};
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.hwnd = page.m_list.hwnd();
-    tool.uId = 1;
+    tool.uId = toolId;
     tool.lpszText = text;
     SendMessageW(tip, TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
     return text;
@@ -297,15 +298,59 @@ TEST_F(PageShell, AScrollCancelsATipThatIsStillWaiting)
                 PumpUntilIdle();
                 Sleep(20);
                 if (HWND shown = VisibleTip()) {
+                    // The keyboard's tip may show, for the focused row; the
+                    // mouse's only for the row now under it.
                     LVHITTESTINFO hit{};
                     hit.pt = pt;
                     ScreenToClient(list.hwnd(), &hit.pt);
                     list.Send(LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-                    EXPECT_EQ(TipText(shown, *page), page->HoverText(hit.iItem)) << s.what;
+                    const std::wstring mouseText = TipText(shown, *page);
+                    EXPECT_TRUE(mouseText.empty() || mouseText == page->HoverText(hit.iItem))
+                        << s.what << ": " << ToUtf8(mouseText);
                     break;
                 }
             }
         }
+        page->EndDialog(IDCANCEL);
+    });
+}
+
+// The row reached by the keyboard gets the tip a resting mouse would get,
+// after the same delay, below its extension and within the list; a key
+// moves it on, the mouse moving ends it.
+TEST_F(PageShell, TheFocusedRowReachedByTheKeyboardShowsItsTip)
+{
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        CXListCtrl& list = page->m_list;
+        testsupport::MouseMove(testsupport::CenterOf(GetDlgItem(page->hwnd(), kIdAssociate)));
+        SetForegroundWindow(page->hwnd());
+        SetFocus(list.hwnd());
+        list.SetCurSel(kAvi - 1, TRUE);
+        PumpPending();
+        ASSERT_EQ(GetFocus(), list.hwnd());
+        const auto focused = [&] {
+            return static_cast<int>(list.Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+        };
+        for (const UINT key : {VK_DOWN, VK_DOWN, VK_END}) {
+            testsupport::TypeKey(key);
+            PumpUntilIdle();
+            HWND tip = nullptr;
+            ASSERT_TRUE(WaitFor([&] { return (tip = VisibleTip()) != nullptr; }, "the keyboard's tip")) << key;
+            const int row = focused();
+            EXPECT_EQ(TipText(tip, *page, 2), page->HoverText(row)) << "key " << key << ", row " << row;
+            RECT shown{}, cell{}, within{};
+            GetWindowRect(tip, &shown);
+            list.GetSubItemRect(row, 1, LVIR_BOUNDS, cell);
+            MapWindowPoints(list.hwnd(), nullptr, reinterpret_cast<POINT*>(&cell), 2);
+            GetWindowRect(list.hwnd(), &within);
+            EXPECT_TRUE(shown.top >= cell.bottom || shown.bottom <= cell.top)
+                << "key " << key << ": over its row, tip " << shown.top << "-" << shown.bottom << ", row " << cell.top
+                << "-" << cell.bottom;
+            EXPECT_LE(shown.bottom, within.bottom) << key;
+        }
+        testsupport::MouseMove(testsupport::CenterOf(GetDlgItem(page->hwnd(), kIdAll)));
+        EXPECT_TRUE(WaitFor([] { return VisibleTip() == nullptr; }, "the keyboard's tip to go"));
         page->EndDialog(IDCANCEL);
     });
 }
