@@ -135,13 +135,9 @@ bool RegistrySandbox::CopyTree(RegRoot root, const std::wstring& path)
     return rc == kRegOk && CopyKey(root, path, from.get());
 }
 
-void RegistrySandbox::CopyOutline(RegRoot root, const std::wstring& path, RegKey from)
+bool RegistrySandbox::CopyValues(RegKey from, RegKey to)
 {
-    if (!m_outlined.insert({root, RegistryFolded(path)}).second)
-        return;
-    StoreKey to(m_copy);
-    if (m_copy.CreateKey(root, path, to.put()) != kRegOk)
-        return;
+    bool whole = true;
     std::wstring name;
     std::vector<std::wstring> names;
     for (std::uint32_t i = 0; m_source.EnumValue(from, i, &name) == kRegOk; ++i)
@@ -149,10 +145,24 @@ void RegistrySandbox::CopyOutline(RegRoot root, const std::wstring& path, RegKey
     for (const std::wstring& valueName : names) {
         RegValueData value;
         if (ReadValue(m_source, from, valueName, &value))
-            WriteValueExact(m_copy, to.get(), valueName, value.type, value.bytes);
+            WriteValueExact(m_copy, to, valueName, value.type, value.bytes);
+        else
+            whole = false;
     }
+    return whole;
+}
+
+void RegistrySandbox::CopyOutline(RegRoot root, const std::wstring& path, RegKey from)
+{
+    if (!m_outlined.insert({root, RegistryFolded(path)}).second)
+        return;
+    StoreKey to(m_copy);
+    if (m_copy.CreateKey(root, path, to.put()) != kRegOk)
+        return;
+    CopyValues(from, to.get());
     // Other subkeys as empty keys: the key is not empty, so a walk that
     // deletes the keys it leaves empty keeps it here as it does there.
+    std::wstring name;
     for (std::uint32_t i = 0; m_source.EnumKey(from, i, &name) == kRegOk; ++i) {
         StoreKey child(m_copy);
         m_copy.CreateKey(root, Join(path, name), child.put());
@@ -164,19 +174,8 @@ bool RegistrySandbox::CopyKey(RegRoot root, const std::wstring& path, RegKey fro
     StoreKey to(m_copy);
     if (m_copy.CreateKey(root, path, to.put()) != kRegOk)
         return false;
-    bool whole = true;
+    bool whole = CopyValues(from, to.get());
     std::wstring name;
-    std::vector<std::wstring> names;
-    for (std::uint32_t i = 0; m_source.EnumValue(from, i, &name) == kRegOk; ++i)
-        names.push_back(name);
-    for (const std::wstring& valueName : names) {
-        RegValueData value;
-        if (!ReadValue(m_source, from, valueName, &value)) {
-            whole = false;
-            continue;
-        }
-        WriteValueExact(m_copy, to.get(), valueName, value.type, value.bytes);
-    }
     std::vector<std::wstring> children;
     for (std::uint32_t i = 0; m_source.EnumKey(from, i, &name) == kRegOk; ++i)
         children.push_back(name);

@@ -44,6 +44,7 @@ public:
 private:
     bool CopyKey(RegRoot root, const std::wstring& path, RegKey from);
     void CopyOutline(RegRoot root, const std::wstring& path, RegKey from);
+    bool CopyValues(RegKey from, RegKey to); // false when one could not be read
 
     RegistryStore& m_source;
     MemoryRegistry m_copy;

@@ -36,6 +36,17 @@ std::wstring AssocText(ASSOCSTR what, const std::wstring& association)
     return text;
 }
 
+// One of the tooltip's tools on the list, with the text to show (none: only the tool named).
+TOOLINFOW ListTool(HWND list, UINT_PTR id, std::wstring* text = nullptr)
+{
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
+    tool.hwnd = list;
+    tool.uId = id;
+    tool.lpszText = text ? text->data() : const_cast<wchar_t*>(L"");
+    return tool;
+}
+
 } // namespace
 
 unsigned long LaunchDefaultApps(const DefaultAppsTarget& target)
@@ -108,7 +119,7 @@ std::wstring CMAssosPage::HoverText(int row)
     return HoverTextOf(Texts(), facts);
 }
 
-// The list's mouse moves reach the page as WM_SETCURSOR. The tooltip's one
+// The list's mouse moves reach the page as WM_SETCURSOR. The tooltip's mouse
 // tool is the cell under the mouse; its text changes only with the cell.
 void CMAssosPage::TrackHover()
 {
@@ -128,10 +139,7 @@ void CMAssosPage::TrackHover()
 
     if (!EnsureHoverTip())
         return;
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = m_list.hwnd();
-    tool.uId = kHoverTool;
+    TOOLINFOW tool = ListTool(m_list.hwnd(), kHoverTool);
     // Elsewhere than on a format's text the tool covers the point only, with no text.
     RECT cell{pt.x, pt.y, pt.x + 1, pt.y + 1};
     if (onText) {
@@ -156,16 +164,12 @@ bool CMAssosPage::EnsureHoverTip()
         return false;
     m_hoverTipWindow.Attach(m_hoverTip.get());
     SendMessageW(m_hoverTip.get(), TTM_SETMAXTIPWIDTH, 0, 600);
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = m_list.hwnd();
-    tool.lpszText = const_cast<wchar_t*>(L"");
-    tool.uId = kHoverTool;
-    tool.uFlags = TTF_SUBCLASS;
-    SendMessageW(m_hoverTip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    tool.uId = kKeyboardTool;
-    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
-    SendMessageW(m_hoverTip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    TOOLINFOW mouse = ListTool(m_list.hwnd(), kHoverTool);
+    mouse.uFlags = TTF_SUBCLASS;
+    SendMessageW(m_hoverTip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&mouse));
+    TOOLINFOW keyboard = ListTool(m_list.hwnd(), kKeyboardTool);
+    keyboard.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+    SendMessageW(m_hoverTip.get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&keyboard));
     return true;
 }
 
@@ -198,11 +202,7 @@ void CMAssosPage::ShowKeyboardTip()
     // Placed as the mouse's tip is: within the list, above the row where below would pass it.
     m_hoverRow = row;
     m_hoverColumn = 1;
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = m_list.hwnd();
-    tool.uId = kKeyboardTool;
-    tool.lpszText = m_keyboardTipText.data();
+    TOOLINFOW tool = ListTool(m_list.hwnd(), kKeyboardTool, &m_keyboardTipText);
     SendMessageW(m_hoverTip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     SendMessageW(m_hoverTip.get(), TTM_TRACKPOSITION, 0, MAKELPARAM(below.x, below.y));
     SendMessageW(m_hoverTip.get(), TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
@@ -214,10 +214,7 @@ void CMAssosPage::HideKeyboardTip()
     KillTimer(hwnd(), kKeyboardTipTimer);
     if (!m_keyboardTipShown || !m_hoverTip)
         return;
-    TOOLINFOW tool{};
-    tool.cbSize = TTTOOLINFOW_V2_SIZE;
-    tool.hwnd = m_list.hwnd();
-    tool.uId = kKeyboardTool;
+    TOOLINFOW tool = ListTool(m_list.hwnd(), kKeyboardTool);
     SendMessageW(m_hoverTip.get(), TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
     m_keyboardTipShown = false;
     m_hoverRow = -1;
@@ -232,11 +229,7 @@ void CMAssosPage::HideHoverTip()
         // A tip still waiting for the hover delay would show the text of the
         // row that was under the mouse: without a text it shows nothing.
         m_hoverText.clear();
-        TOOLINFOW tool{};
-        tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.hwnd = m_list.hwnd();
-        tool.uId = kHoverTool;
-        tool.lpszText = m_hoverText.data();
+        TOOLINFOW tool = ListTool(m_list.hwnd(), kHoverTool, &m_hoverText);
         SendMessageW(m_hoverTip.get(), TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     m_hoverRow = -1;

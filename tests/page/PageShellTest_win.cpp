@@ -66,6 +66,16 @@ HWND RestOn(CMAssosPage& page, int row, int column)
     return tip;
 }
 
+// The page in front with the focus in the list, on its first row.
+void FocusTheList(CMAssosPage& page, int row = 0)
+{
+    SetForegroundWindow(page.hwnd());
+    SetFocus(page.m_list.hwnd());
+    page.m_list.SetCurSel(row, TRUE);
+    PumpPending();
+    ASSERT_EQ(GetFocus(), page.m_list.hwnd());
+}
+
 int RowOf(CMAssosPage& page, const wchar_t* extension)
 {
     const auto& extensions = page.Model().m_catalogue.m_formats.Extensions;
@@ -233,11 +243,7 @@ TEST_F(PageShell, TheTipDoesNotOutliveAScrollByTheKeyboard)
     auto page = MakePage();
     RunPage(*page, [&] {
         CXListCtrl& list = page->m_list;
-        SetForegroundWindow(page->hwnd());
-        SetFocus(list.hwnd());
-        list.SetCurSel(0, TRUE);
-        PumpPending();
-        ASSERT_EQ(GetFocus(), list.hwnd());
+        ASSERT_NO_FATAL_FAILURE(FocusTheList(*page));
         for (const UINT key : {VK_END, VK_HOME, VK_NEXT}) {
             const int top = static_cast<int>(list.Send(LVM_GETTOPINDEX));
             if (key == VK_NEXT) // from the page's last row Page Down scrolls
@@ -269,10 +275,7 @@ TEST_F(PageShell, AScrollCancelsATipThatIsStillWaiting)
     auto page = MakePage();
     RunPage(*page, [&] {
         CXListCtrl& list = page->m_list;
-        SetForegroundWindow(page->hwnd());
-        SetFocus(list.hwnd());
-        list.SetCurSel(0, TRUE);
-        PumpPending();
+        ASSERT_NO_FATAL_FAILURE(FocusTheList(*page));
         const struct {
             const char* what;
             std::function<void()> scroll;
@@ -324,11 +327,7 @@ TEST_F(PageShell, TheFocusedRowReachedByTheKeyboardShowsItsTip)
     RunPage(*page, [&] {
         CXListCtrl& list = page->m_list;
         testsupport::MouseMove(testsupport::CenterOf(GetDlgItem(page->hwnd(), kIdAssociate)));
-        SetForegroundWindow(page->hwnd());
-        SetFocus(list.hwnd());
-        list.SetCurSel(kAvi - 1, TRUE);
-        PumpPending();
-        ASSERT_EQ(GetFocus(), list.hwnd());
+        ASSERT_NO_FATAL_FAILURE(FocusTheList(*page, kAvi - 1));
         const auto focused = [&] {
             return static_cast<int>(list.Send(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
         };
