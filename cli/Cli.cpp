@@ -15,6 +15,7 @@
 #include "cli/FormatList.h"
 #include "cli/RegistrySandbox.h"
 #include "session/AssociationSession.h"
+#include "res/version.h"
 #include "session/CurrentHandler.h"
 #include "session/Probe.h"
 
@@ -58,6 +59,8 @@ private:
     // Runs the session on the registry, or on a copy of what it touches whose
     // changes become .reg text (dry run and export).
     int Write(CliCommand command, const std::vector<RowPlan>& plans, const CliRequest& request);
+    // That command's line of the usage and its examples, in the tool's language.
+    std::wstring CommandHelp(CliCommand command) const;
     // Names what went wrong on standard error; the exit code it gives.
     int ReportProblems(const AssociateReport& report, bool names);
 
@@ -304,12 +307,42 @@ int Cli::List(bool json)
     return kExitDone;
 }
 
+std::wstring Cli::CommandHelp(CliCommand command) const
+{
+    static constexpr std::pair<CliCommand, CliTextId> kExamples[] = {
+        {CliCommand::List, kCliExamplesList},           {CliCommand::Associate, kCliExamplesAssociate},
+        {CliCommand::Unassociate, kCliExamplesUnassociate}, {CliCommand::Restore, kCliExamplesRestore},
+        {CliCommand::ExportReg, kCliExamplesExportReg},  {CliCommand::ExportDefaults, kCliExamplesExportDefaults},
+    };
+    // The command's own line of the usage, then its examples.
+    const std::wstring usage = Text(kCliUsage);
+    const std::wstring start = L"  " + std::wstring(CommandName(command));
+    std::wstring line;
+    for (size_t at = 0; at < usage.size();) {
+        const size_t end = std::min(usage.find(L'\n', at), usage.size());
+        const std::wstring candidate = usage.substr(at, end - at);
+        if (candidate.starts_with(start) && (candidate.size() == start.size() || candidate[start.size()] == L' ')) {
+            line = candidate.substr(2);
+            break;
+        }
+        at = end + 1;
+    }
+    for (const auto& [c, id] : kExamples)
+        if (c == command)
+            return line + L"\n\n" + Text(id);
+    return line;
+}
+
 int Cli::Run(const std::vector<std::wstring>& args)
 {
     const CliRequest request = ParseCommandLine(args);
     m_quiet = request.quiet;
     if (request.help) {
-        Out(Text(kCliUsage) + L"\n");
+        Out((request.command == CliCommand::None ? Text(kCliUsage) : CommandHelp(request.command)) + L"\n");
+        return kExitDone;
+    }
+    if (request.version && request.errorText == 0) {
+        Out(L"brellinc " BRELLIN_VERSION_TEXT L"\n");
         return kExitDone;
     }
     if (request.errorText != 0)

@@ -39,6 +39,13 @@ enum CliTextId : unsigned {
     kCliDefaultsExported = 35164, // export-defaults: the file and the number of formats
     kCliDefaultsNote = 35165,     // the program keys must exist where the file is used
     kCliNoDefaultsFile = 35166,
+    // "help COMMAND": the examples of each command, in the order of CliCommand.
+    kCliExamplesList = 35167,
+    kCliExamplesAssociate = 35168,
+    kCliExamplesUnassociate = 35169,
+    kCliExamplesRestore = 35170,
+    kCliExamplesExportReg = 35171,
+    kCliExamplesExportDefaults = 35172,
     kCliLastText = 35179, // the end of the range kept for these texts
 };
 

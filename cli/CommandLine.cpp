@@ -6,11 +6,11 @@
 namespace brellin {
 namespace {
 
-struct CommandName {
+struct NamedCommand {
     const wchar_t* name;
     CliCommand command;
 };
-constexpr CommandName kCommands[] = {
+constexpr NamedCommand kCommands[] = {
     {L"list", CliCommand::List},
     {L"associate", CliCommand::Associate},
     {L"unassociate", CliCommand::Unassociate},
@@ -34,15 +34,15 @@ void Fail(CliRequest& r, unsigned text, const std::wstring& argument, const std:
     r.errorArgument2 = argument2;
 }
 
-const wchar_t* CommandWord(CliCommand c)
+} // namespace
+
+const wchar_t* CommandName(CliCommand c)
 {
     for (const auto& [name, command] : kCommands)
         if (command == c)
             return name;
     return L"";
 }
-
-} // namespace
 
 CliRequest ParseCommandLine(const std::vector<std::wstring>& args)
 {
@@ -53,6 +53,8 @@ CliRequest ParseCommandLine(const std::vector<std::wstring>& args)
         const std::wstring lower = LowerAscii(arg);
         if (lower == L"--help" || lower == L"-h" || lower == L"/?" || lower == L"-?")
             r.help = true;
+        else if (lower == L"--version")
+            r.version = true;
         else if (lower == L"--json")
             r.json = true;
         else if (lower == L"--dry-run")
@@ -74,7 +76,21 @@ CliRequest ParseCommandLine(const std::vector<std::wstring>& args)
         else
             words.push_back(arg);
     }
-    if (r.help)
+    if (!words.empty() && LowerAscii(words[0]) == L"help") {
+        r.help = true;
+        words.erase(words.begin());
+    }
+    if (r.help) {
+        // Help wins over everything else: a command's own for a command it
+        // knows, the whole usage otherwise.
+        r.errorText = 0;
+        if (!words.empty())
+            for (const auto& [name, command] : kCommands)
+                if (LowerAscii(words[0]) == name)
+                    r.command = command;
+        return r;
+    }
+    if (r.version)
         return r;
     if (words.empty()) {
         Fail(r, kCliNoCommand, L"");
@@ -105,7 +121,7 @@ CliRequest ParseCommandLine(const std::vector<std::wstring>& args)
             extension.erase(0, 1);
         r.selection.extensions.push_back(LowerAscii(extension));
     }
-    const std::wstring command = CommandWord(r.command);
+    const std::wstring command = CommandName(r.command);
     if (!TakesSelection(r.command) && !selectionOptions.empty())
         Fail(r, kCliOptionNotHere, selectionOptions[0], command);
     if (r.json && r.command != CliCommand::List)

@@ -25,7 +25,8 @@ struct CliRequest {
     bool json = false;
     bool dryRun = false;
     bool quiet = false;
-    bool help = false;
+    bool help = false;        // with command set: that command's help ("help COMMAND", "COMMAND --help")
+    bool version = false;
     // --machine / --user: the scope forced, else pz.ini's "assos_scope" decides.
     bool machine = false;
     bool user = false;
@@ -36,5 +37,7 @@ struct CliRequest {
 };
 
 CliRequest ParseCommandLine(const std::vector<std::wstring>& args);
+// The command's word on the command line ("export-reg"); empty for None.
+const wchar_t* CommandName(CliCommand command);
 
 } // namespace brellin

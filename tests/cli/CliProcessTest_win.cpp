@@ -21,6 +21,7 @@
 #include "base/Strings.h"
 #include "cli/Cli.h"
 #include "page/HoverText.h"
+#include "res/version.h"
 #include "tests/support/Process_win.h"
 #include "win/Handles.h"
 
@@ -345,6 +346,41 @@ TEST_F(CliProcess, OutputThatCannotBeWrittenFailsTheCommand)
                                                                                  .output = c.out.get(),
                                                                                  .inheritHandles = true});
         EXPECT_EQ(code, 3u) << c.what;
+    }
+}
+
+// brellinc's version is the programs' (res/version.h); a command's help, with
+// its examples, comes in the dialog's language.
+TEST_F(CliProcess, VersionAndACommandsHelpInEachLanguage)
+{
+    const Finished version = Tool(L"--version");
+    EXPECT_EQ(version.exitCode, 0u);
+    EXPECT_EQ(version.out, "brellinc " BRELLIN_VERSION_TEXT "\r\n");
+
+    const std::wstring built = BuiltBrellinc().substr(0, BuiltBrellinc().rfind(L'\\') + 1);
+    const struct {
+        const wchar_t* library; // nullptr: the built-in texts
+        const char* settings;
+        std::wstring line, examples;
+    } cases[] = {
+        {nullptr, "[Option]\r\nLanguage=1\r\n", L"associate \u9009\u62E9", L"\u793A\u4F8B:"},
+        {L"tavrin2.en.dll", "[Option]\r\nLanguage=2\r\n", L"associate SELECTION", L"Examples:"},
+        {L"tavrin2.tc.dll", "[Option]\r\nLanguage=3\r\n", L"associate \u9078\u64C7", L"\u7BC4\u4F8B:"},
+    };
+    for (const auto& c : cases) {
+        for (const wchar_t* file : {L"tavrin2.en.dll", L"tavrin2.tc.dll"})
+            DeleteFileW((dist.dir() + file).c_str());
+        if (c.library) {
+            ASSERT_TRUE(CopyFileW((built + c.library).c_str(), (dist.dir() + c.library).c_str(), FALSE));
+        }
+        dist.AddFile(L"pz.ini", c.settings);
+        for (const wchar_t* args : {L"help associate", L"associate --help"}) {
+            const Finished help = Tool(args);
+            EXPECT_EQ(help.exitCode, 0u) << ToUtf8(args);
+            EXPECT_TRUE(help.out.starts_with(ToUtf8(c.line))) << help.out;
+            EXPECT_NE(help.out.find(ToUtf8(c.examples) + "\r\n  brellinc associate --all --quiet\r\n"), std::string::npos)
+                << help.out;
+        }
     }
 }
 

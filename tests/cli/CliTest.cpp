@@ -9,6 +9,7 @@
 #include "base/Strings.h"
 #include "catalogue/Catalogue.h"
 #include "cli/RegFile.h"
+#include "res/version.h"
 #include "session/FormatRows.h"
 #include "session/Probe.h"
 
@@ -236,6 +237,39 @@ TEST_P(CliCommands, HelpGoesToStandardOutput)
         EXPECT_EQ(output.out, texts.Load(kCliUsage) + L"\n");
         EXPECT_EQ(output.err, L"");
     }
+    // One command: its line of the usage, then its examples; asked either way.
+    const struct {
+        std::vector<std::wstring> args;
+        std::wstring line; // how the command's line of the usage starts
+        unsigned examples;
+    } commands[] = {
+        {{L"help", L"list"}, L"list [--json]", kCliExamplesList},
+        {{L"associate", L"--help"}, L"associate ", kCliExamplesAssociate},
+        {{L"help", L"UNASSOCIATE"}, L"unassociate ", kCliExamplesUnassociate},
+        {{L"restore", L"-h"}, L"restore ", kCliExamplesRestore},
+        {{L"help", L"export-reg"}, L"export-reg ", kCliExamplesExportReg},
+        {{L"export-defaults", L"/?"}, L"export-defaults ", kCliExamplesExportDefaults},
+    };
+    for (const auto& c : commands) {
+        EXPECT_EQ(Run(c.args), kExitDone);
+        EXPECT_TRUE(output.out.starts_with(c.line)) << ToUtf8(output.out);
+        EXPECT_NE(texts.Load(kCliUsage).find(L"  " + output.out.substr(0, output.out.find(L'\n')) + L"\n"),
+                  std::wstring::npos)
+            << "the usage's own line: " << ToUtf8(output.out);
+        EXPECT_TRUE(output.out.ends_with(L"\n\n" + texts.Load(c.examples) + L"\n")) << ToUtf8(output.out);
+        EXPECT_EQ(output.err, L"");
+    }
+    // help with nothing it knows is the whole usage.
+    EXPECT_EQ(Run({L"help"}), kExitDone);
+    EXPECT_EQ(output.out, texts.Load(kCliUsage) + L"\n");
+}
+
+TEST_P(CliCommands, VersionIsTheProgramsVersion)
+{
+    EXPECT_EQ(Run({L"--version"}), kExitDone);
+    EXPECT_EQ(output.out, L"brellinc " BRELLIN_VERSION_TEXT L"\n");
+    EXPECT_EQ(output.err, L"");
+    EXPECT_EQ(Run({L"--version", L"--bogus"}), kExitUsage);
 }
 
 TEST_P(CliCommands, FormatsThatFailAreNamedWithTheSystemsReason)
