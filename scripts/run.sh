@@ -3,7 +3,9 @@
 #   scripts/run.sh [en|zh|tc] [--dpi N] [--keep] [--no-build] [--build-dir DIR] [--prefix DIR] [--shots DIR]
 #   scripts/run.sh --stop [--prefix DIR]
 #
-# Installs what the machine lacks, builds, lays out a demo distribution in a Wine
+# Installs what the machine lacks, builds what the demo needs (scripts/build.sh
+# --demo: the 64-bit program, its language libraries, the stand-in player and
+# the icons; scripts/test.sh builds everything), lays out a demo distribution in a Wine
 # prefix of its own (C:\brellin-demo: the tool, its language libraries, a stand-in
 # player as mplayer.exe, icon libraries, per-format icons, SpecialConfig\ and a
 # pz.ini with a few user formats) and starts the tool there. A screenshot goes to
@@ -78,7 +80,7 @@ build_failed() { echo "run.sh: the build failed; --no-build runs what was built 
 case $build in
   all)
     bash scripts/install-prereqs.sh
-    bash scripts/build.sh || build_failed ;;
+    bash scripts/build.sh --demo || build_failed ;;
   demo)
     cmake --build "$build_dir" --target demo_files -j2 > "$build_dir/demo-build.log" 2>&1 \
       || { tail -n 30 "$build_dir/demo-build.log"; build_failed; } ;;
@@ -206,6 +208,15 @@ fi
 tool=$!
 cd "$root"
 
+# brellin.exe of this prefix still running (its Windows command line names the demo folder).
+tool_running() {
+  local pid
+  for pid in $(pgrep -f '^C:.brellin-demo.brellin\.exe' 2>/dev/null); do
+    tr '\0' '\n' < "/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$prefix" && return 0
+  done
+  return 1
+}
+
 window=$(wait_for_window "$pattern" 30) || warn "no window showed up within 30 s (log: $log)"
 if [ -n "$window" ] && [ $real_display = 1 ]; then
   # The tool's own frame, not the whole screen of the person running this.
@@ -238,10 +249,15 @@ if [ $real_display = 1 ]; then
   wait "$tool" || true
 else
   # Close it as a user would (WM_CLOSE). taskkill finds only the windows of
-  # its own desktop, so it runs inside the virtual desktop too.
-  wine explorer "$desktop" taskkill /im brellin.exe >/dev/null 2>&1 || true
-  for _ in $(seq 1 20); do kill -0 "$tool" 2>/dev/null || break; sleep 0.25; done
-  if kill -0 "$tool" 2>/dev/null; then warn "the tool did not close within 5 s; ending the prefix's processes"; fi
+  # its own desktop, so it runs inside the virtual desktop too, and it must be
+  # the 64-bit one: with wine32 installed, "wine taskkill" is the 32-bit one,
+  # which finds no 64-bit process. The desktop's own process outlives the
+  # tool: what counts is the tool's process.
+  wine64=wine
+  [ ! -x /usr/lib/wine/wine64 ] || wine64=/usr/lib/wine/wine64
+  "$wine64" explorer "$desktop" taskkill /im brellin.exe >/dev/null 2>&1 || true
+  for _ in $(seq 1 20); do tool_running || break; sleep 0.25; done
+  if tool_running; then warn "the tool did not close within 5 s; ending the prefix's processes"; fi
 fi
 stop_prefix
 say "stopped"
