@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "assoc/AssociateRows.h"
 #include "page/HoverText.h"
 #include "win/Dpi.h"
 #include "win/Handles.h"
@@ -107,8 +108,9 @@ std::wstring CMAssosPage::HoverText(int row)
     if (row < 0 || row >= RowCount())
         return {};
     const Catalogue& c = m_model.m_catalogue;
-    const std::wstring extension =
-        row < c.m_builtinCount ? c.m_formats.Extensions[static_cast<size_t>(row)] : m_list.GetItemText(row, 1);
+    // A user row's extension as it is registered: one leading dot dropped.
+    const std::wstring extension = row < c.m_builtinCount ? c.m_formats.Extensions[static_cast<size_t>(row)]
+                                                          : UserExtensionOf(m_list.GetItemText(row, 1));
     if (!IsUsableUserExtension(extension))
         return {};
     // The shell names a program best (from its version resource), but it reads

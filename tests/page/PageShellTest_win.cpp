@@ -236,6 +236,26 @@ TEST_F(PageShell, HoverTextNamesAPerUserAssociation)
     });
 }
 
+// A user row typed with a dot (".brtv1" in pz.ini) is the format brtv1, as
+// everywhere else: its tip (and its description for screen readers) says
+// what opens brtv1.
+TEST_F(PageShell, HoverTextOfAUserRowTypedWithADotIsThatOfTheFormat)
+{
+    dist.AddPlayer();
+    dist.WriteSettings("assos_video=.brtv1=dotted clips\n");
+    WriteText(HKEY_CLASSES_ROOT, L".brtv1", L"", L"brellintest.clips");
+    WriteText(HKEY_CLASSES_ROOT, L"brellintest.clips\\shell\\open\\command", L"", L"\"C:\\Clips\\clips.exe\" \"%1\"");
+    auto page = MakePage();
+    RunPage(*page, [&] {
+        const int row = page->m_list.GetItemCount() - 1;
+        ASSERT_EQ(page->m_list.GetItemText(row, 1), L".brtv1");
+        const std::wstring text = page->HoverText(row);
+        EXPECT_NE(text.find(L"clips 打开 .brtv1 文件（brellintest.clips）"), std::wstring::npos) << ToUtf8(text);
+        page->EndDialog(IDCANCEL);
+    });
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"brellintest.clips");
+}
+
 // End, Home and Page Down scroll other rows under the resting mouse: the tip
 // does not go on naming the format that was there.
 TEST_F(PageShell, TheTipDoesNotOutliveAScrollByTheKeyboard)
