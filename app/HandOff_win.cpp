@@ -7,6 +7,7 @@
 #include "assoc/Win32Registry.h"
 #include "base/Paths.h"
 #include "base/Platform.h"
+#include "base/Strings.h"
 #include "catalogue/BuiltinTexts.h"
 #include "catalogue/Catalogue.h"
 #include "catalogue/PageTexts.h"
@@ -36,10 +37,7 @@ std::wstring PageText(const std::wstring& programDir, unsigned id)
 // The user double-clicked a file: whatever keeps the player from starting is said.
 int Refuse(const std::wstring& programDir, const std::wstring& file, const std::wstring& reason, int code)
 {
-    std::wstring text = PageText(programDir, kTextHandOffFailed);
-    const size_t at = text.find(L"%1");
-    if (at != std::wstring::npos)
-        text.replace(at, 2, file);
+    const std::wstring text = FillIn(PageText(programDir, kTextHandOffFailed), {file});
     MessageBoxW(nullptr, (text + L"\r\n\r\n" + reason).c_str(), kAppName, MB_OK | MB_ICONERROR);
     return code;
 }

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "assoc/RegText.h"
+#include "assoc/Registration.h"
 #include "assoc/RegValue.h"
 #include "assoc/RegistryNames.h"
 #include "base/Strings.h"
@@ -11,10 +12,9 @@
 namespace brellin {
 namespace {
 
-const std::wstring kProgramPrefix = L"mplayer.";
+const std::wstring kProgramPrefix = kProgramKeyPrefix;
 const std::wstring kFileAssociations = L"FileAssociations";
 const std::wstring kRegisteredApplications = L"Software\\RegisteredApplications";
-const std::wstring kApplicationKey = L"Applications\\mplayer.exe";
 const wchar_t* const kCapabilityValues[] = {L"ApplicationName", L"ApplicationDescription", L"ApplicationIcon"};
 
 // A value as read: absent (no text), or its type and text.
@@ -165,16 +165,6 @@ ApplicationRoots ApplicationRootsOf(AssocScope scope)
     const ClassRoot classes = ClassRootOf(scope);
     const RegRoot software = scope == AssocScope::User ? RegRoot::CurrentUser : RegRoot::LocalMachine;
     return {{classes.root, classes.prefix}, {software, L""}};
-}
-
-ApplicationRoots MachineApplicationRoots()
-{
-    return ApplicationRootsOf(AssocScope::Machine);
-}
-
-ApplicationRoots UserApplicationRoots()
-{
-    return ApplicationRootsOf(AssocScope::User);
 }
 
 std::wstring ProgramOfCommand(const std::wstring& command, UnquotedCommand cut)

@@ -24,8 +24,6 @@ struct ApplicationRoots {
     RegPlace classes;
     RegPlace software;
 };
-ApplicationRoots MachineApplicationRoots(); // HKCR, HKLM
-ApplicationRoots UserApplicationRoots();    // HKCU\Software\Classes, HKCU
 // The roots of the association's scope: the scope's class root, and HKLM for
 // machine scope or HKCU for user scope.
 ApplicationRoots ApplicationRootsOf(AssocScope scope);
@@ -37,6 +35,8 @@ struct ApplicationInfo {
 
 inline constexpr wchar_t kApplicationName[] = L"MPlayer";
 inline constexpr wchar_t kCapabilitiesPath[] = L"Software\\MPlayer\\Capabilities";
+// The player's key among the class root's "Open with" applications.
+inline constexpr wchar_t kApplicationKey[] = L"Applications\\mplayer.exe";
 
 struct ApplicationUpdate {
     // "MPlayer" in RegisteredApplications names another program's

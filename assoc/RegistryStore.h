@@ -100,4 +100,11 @@ private:
     RegKey m_key = 0;
 };
 
+// Whether the key is there (it opens for reading).
+inline bool KeyExists(RegistryStore& store, RegRoot root, const std::wstring& path)
+{
+    StoreKey key(store);
+    return store.OpenKey(root, path, RegAccess::Read, key.put()) == kRegOk;
+}
+
 } // namespace brellin

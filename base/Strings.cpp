@@ -80,6 +80,23 @@ std::wstring FromUtf8(std::string_view s)
     return out;
 }
 
+std::wstring FillIn(std::wstring_view text, std::initializer_list<std::wstring> args)
+{
+    std::wstring out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'%' && i + 1 < text.size() && text[i + 1] >= L'1' && text[i + 1] <= L'9') {
+            const auto n = static_cast<size_t>(text[i + 1] - L'1');
+            if (n < args.size()) {
+                out += *(args.begin() + n);
+                ++i;
+                continue;
+            }
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 std::vector<std::wstring_view> PiecesOf(std::wstring_view text, size_t maxUnits)
 {
     std::vector<std::wstring_view> pieces;

@@ -7,6 +7,7 @@
 #include "assoc/CReg.h"
 #include "assoc/Registration.h"
 #include "assoc/RegistryNames.h"
+#include "base/Strings.h"
 #include "catalogue/Catalogue.h"
 #include "cli/CliTexts.h"
 #include "cli/CommandLine.h"
@@ -75,7 +76,7 @@ private:
 
 int Cli::UsageError(unsigned id, const std::wstring& a, const std::wstring& b)
 {
-    Err(FormatText(Text(id), {a, b}) + L"\n\n" + Text(kCliUsage) + L"\n");
+    Err(FillIn(Text(id), {a, b}) + L"\n\n" + Text(kCliUsage) + L"\n");
     return kExitUsage;
 }
 
@@ -85,7 +86,7 @@ bool Cli::LoadSettings(const CliRequest& request)
     std::string bytes;
     const SettingsRead read = m_env.readSettings ? m_env.readSettings(path, &bytes) : SettingsRead::Missing;
     if (read == SettingsRead::Unreadable) {
-        Err(FormatText(Text(kCliSettingsUnreadable), {path}) + L"\n");
+        Err(FillIn(Text(kCliSettingsUnreadable), {path}) + L"\n");
         return false;
     }
     if (read == SettingsRead::Read)
@@ -110,9 +111,7 @@ bool Cli::LoadSettings(const CliRequest& request)
 bool Cli::ProgramKeyExists(const std::wstring& extension, AssocScope scope)
 {
     const ClassRoot classes = ClassRootOf(scope);
-    StoreKey key(m_store);
-    return m_store.OpenKey(classes.root, classes.PathOf(ProgramKeyOf(extension)), RegAccess::Read, key.put()) ==
-           kRegOk;
+    return KeyExists(m_store, classes.root, classes.PathOf(ProgramKeyOf(extension)));
 }
 
 bool Cli::Resolve(const CliRequest& request, std::vector<RowPlan>* plans)
@@ -155,7 +154,7 @@ bool Cli::Resolve(const CliRequest& request, std::vector<RowPlan>* plans)
             continue;
         actions[i] = action;
         if (planned[i].skip && !m_quiet)
-            Err(FormatText(Text(kCliSkipped), {rows[i].extension}) + L"\n");
+            Err(FillIn(Text(kCliSkipped), {rows[i].extension}) + L"\n");
     }
     *plans = Plan(actions);
     for (const std::wstring& extension : orphans)
@@ -181,16 +180,16 @@ int Cli::ReportProblems(const AssociateReport& report, bool names)
     bool clean = true;
     if (names) {
         for (size_t i = 0; i < report.failed.size(); ++i)
-            Err(FormatText(Text(kCliFormatFailed), {report.failed[i], ErrorText(report.failedErrors[i])}) + L"\n");
+            Err(FillIn(Text(kCliFormatFailed), {report.failed[i], ErrorText(report.failedErrors[i])}) + L"\n");
         clean = report.failed.empty();
     }
     // Only an administrator may change what all users get.
     for (const std::wstring& extension : report.machineWide)
-        Err(FormatText(Text(kCliFormatFailed), {extension, m_catalogue.m_texts.m_textReportMachineWide}) + L"\n");
+        Err(FillIn(Text(kCliFormatFailed), {extension, m_catalogue.m_texts.m_textReportMachineWide}) + L"\n");
     if (report.applicationNameTaken) {
         Err(Text(kCliNameTaken) + L"\n");
     } else if (report.applicationError != kRegOk) {
-        Err(FormatText(Text(kCliApplicationFailed), {ErrorText(report.applicationError)}) + L"\n");
+        Err(FillIn(Text(kCliApplicationFailed), {ErrorText(report.applicationError)}) + L"\n");
         clean = false;
     }
     if (!clean)
@@ -213,7 +212,7 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
         const int exitCode = ReportProblems(report, true);
         if (!m_quiet) {
             const size_t done = associate ? report.associated : report.gaveBack.size();
-            Out(FormatText(Text(associate ? kCliAssociated : kCliUnassociated), {std::to_wstring(done)}) + L"\n");
+            Out(FillIn(Text(associate ? kCliAssociated : kCliUnassociated), {std::to_wstring(done)}) + L"\n");
         }
         return exitCode;
     }
@@ -223,7 +222,7 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
     for (const KeyToCopy& key : KeysTouchedBy(m_store, session.Scope(), plans)) {
         m_store.Reset();
         if (!sandbox.CopyTree(key.root, key.path)) {
-            Err(FormatText(Text(kCliFormatFailed), {key.path, ErrorText(m_store.LastError())}) + L"\n");
+            Err(FillIn(Text(kCliFormatFailed), {key.path, ErrorText(m_store.LastError())}) + L"\n");
             unreadable.push_back(key.path);
         }
     }
@@ -250,11 +249,11 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
     }
     long error = 0;
     if (!m_env.writeFile || !m_env.writeFile(request.file, RegFileBytes(text), &error)) {
-        Err(FormatText(Text(kCliFileFailed), {request.file, ErrorText(error)}) + L"\n");
+        Err(FillIn(Text(kCliFileFailed), {request.file, ErrorText(error)}) + L"\n");
         return kExitFailed;
     }
     if (!m_quiet)
-        Out(FormatText(Text(kCliExported), {request.file}) + L"\n");
+        Out(FillIn(Text(kCliExported), {request.file}) + L"\n");
     return exitCode;
 }
 
@@ -267,11 +266,11 @@ int Cli::ExportDefaults(const std::vector<RowPlan>& plans, const CliRequest& req
             extensions.push_back(plan.extension);
     long error = 0;
     if (!m_env.writeFile || !m_env.writeFile(request.file, DefaultAssociationsXml(extensions), &error)) {
-        Err(FormatText(Text(kCliFileFailed), {request.file, ErrorText(error)}) + L"\n");
+        Err(FillIn(Text(kCliFileFailed), {request.file, ErrorText(error)}) + L"\n");
         return kExitFailed;
     }
     if (!m_quiet) {
-        Out(FormatText(Text(kCliDefaultsExported), {request.file, std::to_wstring(extensions.size())}) + L"\n");
+        Out(FillIn(Text(kCliDefaultsExported), {request.file, std::to_wstring(extensions.size())}) + L"\n");
         Out(Text(kCliDefaultsNote) + L"\n");
     }
     return kExitDone;

@@ -54,23 +54,6 @@ TableTextSource CliBuiltinTextSource()
     return source;
 }
 
-std::wstring FormatText(const std::wstring& text, std::initializer_list<std::wstring> args)
-{
-    std::wstring out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'%' && i + 1 < text.size() && text[i + 1] >= L'1' && text[i + 1] <= L'9') {
-            const size_t n = static_cast<size_t>(text[i + 1] - L'1');
-            if (n < args.size()) {
-                out += *(args.begin() + n);
-                ++i;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 } // namespace brellin
 
 namespace brellin {

@@ -1,7 +1,7 @@
 #pragma once
 // The texts of the command-line tool, by string id (35140-35179): built in
 // (Simplified Chinese, also in res/brellin.rc) and in the language libraries.
-// "%1" and "%2" stand for the arguments of FormatText.
+// "%1" and "%2" stand for the arguments (FillIn, base/Strings.h).
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -55,8 +55,6 @@ std::span<const BuiltinText> CliBuiltinTextTable();
 // The page's built-in texts and the tool's.
 TableTextSource CliBuiltinTextSource();
 
-// "%1" and "%2" replaced by the arguments, in one pass.
-std::wstring FormatText(const std::wstring& text, std::initializer_list<std::wstring> args);
 
 } // namespace brellin
 

@@ -111,7 +111,6 @@ public:
 
     CXHeaderCtrl& GetHeaderCtrl() { return m_HeaderCtrl; }
     const CXHeaderCtrl& GetHeaderCtrl() const { return m_HeaderCtrl; }
-    void SetUseEllipsis(BOOL use) { m_bUseEllipsis = use; }
 
 protected:
     LRESULT WindowProc(UINT msg, WPARAM wp, LPARAM lp) override;
@@ -163,7 +162,6 @@ private:
     LRESULT OnComboComplete();
     void OnTimer(UINT_PTR id);
     void EndCombo(bool commit);
-    void CommitComboChoice();
     // Destroy an editor's window now; the object is freed once none of its
     // message handlers is running any more (they may have reported the end).
     void Retire(std::unique_ptr<CXEdit> edit);
@@ -190,7 +188,6 @@ private:
     void BeginBatch();
     void EndBatch();
     int m_nBatchDepth = 0; // UpdateLock scopes open
-    BOOL m_bUseEllipsis = TRUE;
     int m_nPadding = 5;
     std::wstring m_strInitialString;
     std::unique_ptr<CXEdit> m_pEdit;

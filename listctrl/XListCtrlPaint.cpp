@@ -132,7 +132,7 @@ void CXListCtrl::DrawCheckbox(int nItem, int nSubItem, HDC dc, COLORREF crText, 
         RECT textRect = rect;
         textRect.left = box.right + win::Scale(4, dpi);
         ::DrawTextW(dc, text.c_str(), -1, &textRect,
-                    DT_SINGLELINE | DT_VCENTER | (m_bUseEllipsis ? DT_END_ELLIPSIS : 0));
+                    DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
     }
 }
 
@@ -148,7 +148,7 @@ void CXListCtrl::DrawText(int nItem, int nSubItem, HDC dc, COLORREF crText, COLO
     if (text.empty())
         return;
 
-    UINT format = DT_SINGLELINE | DT_VCENTER | (m_bUseEllipsis ? DT_END_ELLIPSIS : 0);
+    UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
     HDITEMW column{};
     column.mask = HDI_FORMAT;
     HWND header = reinterpret_cast<HWND>(Send(LVM_GETHEADER));

@@ -24,26 +24,12 @@ std::wstring RegistryNameOfProgram(RegistryStore& store, const std::wstring& com
 
 } // namespace
 
-std::wstring FillIn(const std::wstring& text, const std::wstring& a1, const std::wstring& a2, const std::wstring& a3)
-{
-    std::wstring out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'%' && i + 1 < text.size() && text[i + 1] >= L'1' && text[i + 1] <= L'3') {
-            out += text[i + 1] == L'1' ? a1 : text[i + 1] == L'2' ? a2 : a3;
-            ++i;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
-}
-
 std::wstring HoverTextOf(const PageTexts& texts, const HoverFacts& f)
 {
-    std::wstring text = f.appName.empty() ? FillIn(texts.m_textOpensWithNothing, f.extension)
-                                          : FillIn(texts.m_textOpensWith, f.extension, f.appName, f.progId);
+    std::wstring text = f.appName.empty() ? FillIn(texts.m_textOpensWithNothing, {f.extension})
+                                          : FillIn(texts.m_textOpensWith, {f.extension, f.appName, f.progId});
     if (f.chosenInWindows && f.oursBehindChoice)
-        text += L"\r\n" + FillIn(texts.m_textUserChoiceWins, f.extension);
+        text += L"\r\n" + FillIn(texts.m_textUserChoiceWins, {f.extension});
     return text;
 }
 

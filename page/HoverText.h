@@ -31,9 +31,4 @@ std::wstring HoverTextOf(const PageTexts& texts, const HoverFacts& facts);
 HoverFacts ReadHoverFacts(RegistryStore& store, const std::wstring& extension,
                           const std::function<std::wstring(const std::wstring& progId)>& shellName = {});
 
-// The text with %1, %2, %3 replaced by the arguments (one pass: inserted text
-// is not searched again).
-std::wstring FillIn(const std::wstring& text, const std::wstring& a1, const std::wstring& a2 = {},
-                    const std::wstring& a3 = {});
-
 } // namespace brellin

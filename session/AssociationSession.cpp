@@ -31,12 +31,6 @@ std::unordered_set<std::wstring> FoldedExtensionsOf(const std::vector<RowPlan>& 
     return named;
 }
 
-bool KeyExists(RegistryStore& registry, RegRoot root, const std::wstring& path)
-{
-    StoreKey key(registry);
-    return registry.OpenKey(root, path, RegAccess::Read, key.put()) == kRegOk;
-}
-
 } // namespace
 
 AssociationSession::AssociationSession(RegistryStore& registry, const FileSystem& fs, const Catalogue& catalogue,
@@ -175,7 +169,7 @@ bool AssociationSession::UserRegistrationExists(RegistryStore& store) const
 {
     const ApplicationRoots user = ApplicationRootsOf(AssocScope::User);
     return KeyExists(store, user.software.root, user.software.prefix + kCapabilitiesPath) ||
-           KeyExists(store, user.classes.root, user.classes.prefix + L"Applications\\mplayer.exe");
+           KeyExists(store, user.classes.root, user.classes.prefix + kApplicationKey);
 }
 
 std::vector<std::wstring> AssociationSession::OwnedPerUser(RegistryStore& store, const std::vector<RowPlan>& plans) const
@@ -214,7 +208,7 @@ std::vector<KeyToCopy> KeysTouchedBy(RegistryStore& registry, AssocScope scope, 
         // the machine's key behind it. The others through HKEY_CLASSES_ROOT.
         for (const std::wstring& key : {ExtensionKeyOf(plan.extension), ProgramKeyOf(plan.extension)}) {
             if (KeyExists(registry, user.root, user.PathOf(key))) {
-                keys.push_back({RegRoot::LocalMachine, std::wstring(kMachineClassesPath) + L"\\" + key});
+                keys.push_back({RegRoot::LocalMachine, MachineOwnClassRoot().PathOf(key)});
                 keys.push_back({user.root, user.PathOf(key)});
             } else {
                 keys.push_back({RegRoot::ClassesRoot, key});
@@ -233,9 +227,9 @@ std::vector<KeyToCopy> KeysTouchedBy(RegistryStore& registry, AssocScope scope, 
             keys.push_back({RegRoot::LocalMachine, L"Software\\Wow6432Node\\MPlayer"});
             keys.push_back({RegRoot::LocalMachine, L"Software\\Wow6432Node\\RegisteredApplications"});
         }
-        const std::wstring app = roots.classes.prefix + L"Applications\\mplayer.exe";
-        if (roots.classes.root == RegRoot::ClassesRoot && KeyExists(registry, user.root, user.PathOf(L"Applications\\mplayer.exe")))
-            keys.push_back({RegRoot::LocalMachine, std::wstring(kMachineClassesPath) + L"\\Applications\\mplayer.exe"});
+        const std::wstring app = roots.classes.prefix + kApplicationKey;
+        if (roots.classes.root == RegRoot::ClassesRoot && KeyExists(registry, user.root, user.PathOf(kApplicationKey)))
+            keys.push_back({RegRoot::LocalMachine, MachineOwnClassRoot().PathOf(kApplicationKey)});
         else
             keys.push_back({roots.classes.root, app});
     }

@@ -13,21 +13,15 @@ std::wstring TextValue(RegistryStore& store, RegRoot root, const std::wstring& p
     return reg.QueryString(root, path, name) && reg.Type() == kRegSz ? reg.Text() : std::wstring();
 }
 
-bool KeyExists(RegistryStore& store, const ClassRoot& classes, const std::wstring& key)
-{
-    StoreKey opened(store);
-    return store.OpenKey(classes.root, classes.PathOf(key), RegAccess::Read, opened.put()) == kRegOk;
-}
-
 // The per-user class key when there is one, else the machine's; nothing when
 // neither exists.
 const ClassRoot* ClassesHolding(RegistryStore& store, const std::wstring& key)
 {
     static const ClassRoot user = ClassRootOf(AssocScope::User);
     static const ClassRoot machine = ClassRootOf(AssocScope::Machine);
-    if (KeyExists(store, user, key))
+    if (KeyExists(store, user.root, user.PathOf(key)))
         return &user;
-    return KeyExists(store, machine, key) ? &machine : nullptr;
+    return KeyExists(store, machine.root, machine.PathOf(key)) ? &machine : nullptr;
 }
 
 } // namespace

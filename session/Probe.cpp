@@ -4,6 +4,7 @@
 
 #include "assoc/CReg.h"
 #include "assoc/AssociateRows.h"
+#include "assoc/Registration.h"
 #include "assoc/RegistryNames.h"
 #include "base/Strings.h"
 
@@ -27,7 +28,7 @@ std::wstring IconLibraryNameOf(const std::wstring& defaultIcon)
 
 bool ProbeAssociation(RegistryStore& store, const std::wstring& extension, IconLibraryDetection& detection)
 {
-    const std::wstring programKey = L"mplayer." + extension;
+    const std::wstring programKey = ProgramKeyOf(extension);
     // The per-user key, when there is one, is what Windows shows in the merged
     // classes; Wine does not merge, so it is looked at first here.
     ClassRoot classes = ClassRootOf(AssocScope::User);
@@ -48,7 +49,7 @@ bool ProbeAssociation(RegistryStore& store, const std::wstring& extension, IconL
 }
 
 namespace {
-const std::wstring kProgramPrefix = L"mplayer.";
+const std::wstring kProgramPrefix = kProgramKeyPrefix;
 
 // <0, 0 or >0 as `name` sorts before the run of keys with the prefix, in it,
 // or after it.

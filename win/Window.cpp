@@ -48,7 +48,6 @@ void DeleteIdleWindows()
     }
 }
 thread_local HHOOK t_creationHook = nullptr;
-HINSTANCE g_resourceModule = nullptr;
 } // namespace
 
 Window::~Window()
@@ -340,12 +339,7 @@ bool PreTranslateThroughParents(MSG& msg)
 
 HINSTANCE ResourceModule()
 {
-    return g_resourceModule ? g_resourceModule : GetModuleHandleW(nullptr);
-}
-
-void SetResourceModule(HINSTANCE module)
-{
-    g_resourceModule = module;
+    return GetModuleHandleW(nullptr);
 }
 
 } // namespace win

@@ -117,9 +117,7 @@ void DeleteWhenIdle(std::unique_ptr<Window> window);
 // sees keys of its pop-ups too. True when one of them consumed it.
 bool PreTranslateThroughParents(MSG& msg);
 
-// The module whose resources (dialogs, strings) are loaded now; the program's
-// own by default, a language library while the page loads its texts.
+// The module whose resources (dialogs, strings) are loaded: the program's own.
 HINSTANCE ResourceModule();
-void SetResourceModule(HINSTANCE module);
 
 } // namespace win

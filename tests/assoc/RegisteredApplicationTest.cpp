@@ -332,7 +332,7 @@ TEST(RegisteredAppViews, A32BitViewLeftoverIsTakenBackFromThe64BitView)
     const auto associate = [&](bool ticked) {
         const AssociateReport report =
             AssociateRows(registry, fs, settings, formats, PageTexts{}, 1, {{L"", L"", kFormatOther, ticked}});
-        return UpdateRegisteredApplication(registry, MachineApplicationRoots(), {settings.m_mplayerPath, L"MPlayer"},
+        return UpdateRegisteredApplication(registry, ApplicationRootsOf(AssocScope::Machine), {settings.m_mplayerPath, L"MPlayer"},
                                            report.owned);
     };
     const auto text = [&](const std::wstring& path) {

@@ -80,12 +80,6 @@ RawValue ReadRaw(RegistryStore& store, RegRoot root, const std::wstring& path, c
     return v;
 }
 
-bool KeyExists(RegistryStore& store, RegRoot root, const std::wstring& path)
-{
-    StoreKey key(store);
-    return store.OpenKey(root, path, RegAccess::Read, key.put()) == kRegOk;
-}
-
 void WriteRaw(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& name,
               std::uint32_t type, const std::vector<std::uint8_t>& bytes)
 {

@@ -34,7 +34,7 @@ struct RawValue {
 };
 // Reads a value as it is stored, whatever its size.
 RawValue ReadRaw(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& name);
-bool KeyExists(RegistryStore& store, RegRoot root, const std::wstring& path);
+using brellin::KeyExists; // assoc/RegistryStore.h
 // Writes a value through the store with exactly these bytes (none added).
 void WriteRaw(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& name,
               std::uint32_t type, const std::vector<std::uint8_t>& bytes);

@@ -130,11 +130,11 @@ TEST_P(CliDefaults, FileHoldsExactlyTheSelectionOncePerExtension)
             expected.push_back(L"." + e);
         EXPECT_EQ(identifiers, expected);
         for (const std::wstring& name : c.passedOver)
-            EXPECT_TRUE(Shows(output.err, FormatText(texts.Load(kCliSkipped), {name}))) << ToUtf8(output.err);
+            EXPECT_TRUE(Shows(output.err, FillIn(texts.Load(kCliSkipped), {name}))) << ToUtf8(output.err);
         if (c.passedOver.empty()) {
             EXPECT_EQ(output.err, L"");
         }
-        EXPECT_EQ(output.out, FormatText(texts.Load(kCliDefaultsExported),
+        EXPECT_EQ(output.out, FillIn(texts.Load(kCliDefaultsExported),
                                          {L"C:\\deploy\\defaults.xml", std::to_wstring(expected.size())}) +
                                   L"\n" + texts.Load(kCliDefaultsNote) + L"\n");
     }

@@ -287,11 +287,11 @@ TEST_F(CliScope, UserScopeRestoreNamesWhatStaysForAllUsers)
 
     EXPECT_EQ(Run({L"restore"}), kExitStaysForAllUsers);
     for (const wchar_t* ext : {L"avi", L"mp3"})
-        EXPECT_NE(output.err.find(FormatText(texts.Load(kCliFormatFailed), {ext, MachineWideText()})),
+        EXPECT_NE(output.err.find(FillIn(texts.Load(kCliFormatFailed), {ext, MachineWideText()})),
                   std::wstring::npos)
             << ToUtf8(output.err);
     EXPECT_EQ(output.err.find(L"mkv"), std::wstring::npos) << ToUtf8(output.err);
-    EXPECT_NE(output.out.find(FormatText(texts.Load(kCliUnassociated), {L"1"})), std::wstring::npos)
+    EXPECT_NE(output.out.find(FillIn(texts.Load(kCliUnassociated), {L"1"})), std::wstring::npos)
         << ToUtf8(output.out);
     EXPECT_FALSE(InUser(L"mplayer.mkv"));
     EXPECT_TRUE(InMachine(L"mplayer.avi") && InMachine(L"mplayer.mp3"));

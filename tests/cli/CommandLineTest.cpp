@@ -81,10 +81,10 @@ TEST(CommandLine, NamesTheFirstMistake)
     EXPECT_EQ(ParseCommandLine({L"bogus", L"--help"}).errorText, 0u);
 }
 
-TEST(CliTexts, FormatTextReplacesItsArgumentsOnce)
+TEST(CliTexts, FillInReplacesItsArgumentsOnceAndEveryTextIsBuiltIn)
 {
-    EXPECT_EQ(FormatText(L"%1: failed: %2", {L"avi", L"100%1"}), L"avi: failed: 100%1");
-    EXPECT_EQ(FormatText(L"%1 and %3", {L"a"}), L"a and %3");
+    EXPECT_EQ(FillIn(L"%1: failed: %2", {L"avi", L"100%1"}), L"avi: failed: 100%1");
+    EXPECT_EQ(FillIn(L"%1 and %3", {L"a"}), L"a and %3");
     for (unsigned id = kCliUsage; id <= kCliExtraArgument; ++id)
         EXPECT_FALSE(CliBuiltinTextSource().Load(id).empty()) << id;
 }

@@ -6,7 +6,7 @@
 #include "ComboTestSupport.h"
 #include "listctrl/AdvComboBox.h"
 #include "base/Strings.h"
-#include "listctrl/DropWnd.h"
+#include "combo/DropCore.h"
 
 using namespace combotest;
 using ::testing::ElementsAre;
@@ -71,7 +71,7 @@ protected:
         ASSERT_TRUE(combo->IsDropped());
     }
 
-    CDropWnd* Drop() const { return static_cast<CDropWnd*>(combo->GetDropWnd()); }
+    DropWndCore* Drop() const { return static_cast<DropWndCore*>(combo->GetDropWnd()); }
     HWND List() const { return Drop()->List()->hwnd(); }
     RECT DropRect() const
     {

@@ -6,7 +6,7 @@
 #include "ComboTestSupport.h"
 #include "DialogTemplate.h"
 #include "iconset/AdvComboBoxMod.h"
-#include "iconset/AdvDropWnd.h"
+#include "combo/DropCore.h"
 #include "combo/ThemeLibrary.h"
 #include "win/Dialog.h"
 
