@@ -33,11 +33,8 @@ CXListCtrl::~CXListCtrl()
 
 void CXListCtrl::ReadColors()
 {
-    static constexpr int kSystemIndex[kColorCount] = {
-        COLOR_BTNFACE,    COLOR_BTNHIGHLIGHT,    COLOR_BTNSHADOW,        COLOR_ACTIVECAPTION,
-        COLOR_BTNFACE,    COLOR_BTNSHADOW,       COLOR_BTNTEXT,          COLOR_GRAYTEXT,
-        COLOR_HIGHLIGHT,  COLOR_HIGHLIGHTTEXT,   COLOR_INACTIVECAPTION,  COLOR_INACTIVECAPTIONTEXT,
-        COLOR_WINDOW,     COLOR_WINDOWTEXT};
+    static constexpr int kSystemIndex[kColorCount] = {COLOR_BTNFACE, COLOR_HIGHLIGHT, COLOR_HIGHLIGHTTEXT, COLOR_WINDOW,
+                                                      COLOR_WINDOWTEXT};
     for (int i = 0; i < kColorCount; ++i)
         m_colors[i] = GetSysColor(kSystemIndex[i]);
     m_bHighContrast = win::HighContrastOn();

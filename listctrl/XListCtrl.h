@@ -120,10 +120,7 @@ private:
     std::function<std::wstring(int nItem)> m_rowDescription;
     // The system colours the painters use, read at construction and on
     // WM_SYSCOLORCHANGE.
-    enum ColorIndex {
-        kUnusedBtnFace, kBtnHighlight, kUnusedBtnShadow, kActiveCaption, kBtnFace, kBtnShadow, kBtnText, kGrayText,
-        kHighlight, kHighlightText, kInactiveCaption, kInactiveCaptionText, kWindow, kWindowText, kColorCount
-    };
+    enum ColorIndex { kBtnFace, kHighlight, kHighlightText, kWindow, kWindowText, kColorCount };
     void ReadColors();
     COLORREF Color(ColorIndex index) const { return m_colors[index]; }
     // Read with the colours: the scheme is a high-contrast one.

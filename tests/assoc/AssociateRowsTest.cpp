@@ -23,17 +23,6 @@ PageTexts ChineseTypeNames()
     return t;
 }
 
-// A catalogue of one row per built-in type.
-FormatTable SmallCatalogue(const PageTexts& t)
-{
-    FormatTable f;
-    f.AddFormat(L"avi", L"AVI clip", kFormatVideo, t.m_typeVideo, L"1");
-    f.AddFormat(L"mp3", L"MPEG audio", kFormatAudio, t.m_typeAudio, L"24");
-    f.AddFormat(L"m3u", L"M3U list", kFormatPlaylist, t.m_typePlaylist, L"32");
-    f.AddFormat(L"swf", L"Flash animation", kFormatFlash, t.m_typeFlash, L"0");
-    return f;
-}
-
 TEST(UserExtension, OneToSixCharactersThatArePlainText)
 {
     struct Case {

@@ -7,8 +7,33 @@
 #include "Fakes.h"
 #include "StoreTest.h"
 #include "assoc/Registration.h"
+#include "catalogue/Catalogue.h"
+#include "catalogue/PageTexts.h"
 
 namespace brellin::test {
+
+// A catalogue of one row per built-in type, typed with the texts' type names.
+inline FormatTable SmallCatalogue(const PageTexts& t)
+{
+    FormatTable f;
+    f.AddFormat(L"avi", L"AVI clip", kFormatVideo, t.m_typeVideo, L"1");
+    f.AddFormat(L"mp3", L"MPEG audio", kFormatAudio, t.m_typeAudio, L"24");
+    f.AddFormat(L"m3u", L"M3U list", kFormatPlaylist, t.m_typePlaylist, L"32");
+    f.AddFormat(L"swf", L"Flash animation", kFormatFlash, t.m_typeFlash, L"0");
+    return f;
+}
+
+// Type names to tell the types apart by.
+inline PageTexts PlainTypeNames()
+{
+    PageTexts t;
+    t.m_typeVideo = L"video";
+    t.m_typeAudio = L"audio";
+    t.m_typePlaylist = L"playlist";
+    t.m_typeFlash = L"flash";
+    t.m_typeDirectShow = L"directshow";
+    return t;
+}
 
 inline const std::wstring kExplorer = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.";
 inline const std::wstring kUse = L"\u4F7F\u7528";  // 使用

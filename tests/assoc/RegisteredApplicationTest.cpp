@@ -19,18 +19,7 @@ const std::wstring kApp = L"Applications\\mplayer.exe";
 
 class RegisteredApp : public EngineTest {
 protected:
-    RegisteredApp()
-    {
-        texts.m_typeVideo = L"video";
-        texts.m_typeAudio = L"audio";
-        texts.m_typePlaylist = L"playlist";
-        texts.m_typeFlash = L"flash";
-        texts.m_typeDirectShow = L"dshow";
-        formats.AddFormat(L"avi", L"AVI clip", kFormatVideo, texts.m_typeVideo, L"1");
-        formats.AddFormat(L"mp3", L"MPEG audio", kFormatAudio, texts.m_typeAudio, L"24");
-        formats.AddFormat(L"m3u", L"M3U list", kFormatPlaylist, texts.m_typePlaylist, L"32");
-        formats.AddFormat(L"swf", L"Flash animation", kFormatFlash, texts.m_typeFlash, L"0");
-    }
+    RegisteredApp() : texts(PlainTypeNames()), formats(SmallCatalogue(texts)) {}
 
     // The four built-in rows ticked as given, then the user rows; the walk and
     // the update after it, as the page runs them.

@@ -175,23 +175,8 @@ protected:
     }
 
     MemoryRegistry m_registry;
-    PageTexts texts = [] {
-        PageTexts t;
-        t.m_typeVideo = L"video";
-        t.m_typeAudio = L"audio";
-        t.m_typePlaylist = L"playlist";
-        t.m_typeFlash = L"flash";
-        t.m_typeDirectShow = L"directshow";
-        return t;
-    }();
-    FormatTable formats = [this] {
-        FormatTable f;
-        f.AddFormat(L"avi", L"AVI clip", kFormatVideo, texts.m_typeVideo, L"1");
-        f.AddFormat(L"mp3", L"MPEG audio", kFormatAudio, texts.m_typeAudio, L"24");
-        f.AddFormat(L"m3u", L"M3U list", kFormatPlaylist, texts.m_typePlaylist, L"32");
-        f.AddFormat(L"swf", L"Flash animation", kFormatFlash, texts.m_typeFlash, L"0");
-        return f;
-    }();
+    PageTexts texts = PlainTypeNames();
+    FormatTable formats = SmallCatalogue(texts);
 };
 
 TEST_F(StandardUser, AutoGivesUserScopeAndAllThenNoneGivesEverythingBack)
