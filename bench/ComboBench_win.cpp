@@ -14,6 +14,9 @@
 #include "iconset/AdvComboBoxMod.h"
 #include "listctrl/AdvComboBox.h"
 
+// The icon-set combo's id in the page (res/resource.h); any id would do.
+constexpr int kIconSetComboId = 1151;
+
 using benchclock::NowMicroseconds;
 using benchclock::Report;
 

@@ -103,9 +103,9 @@ LRESULT CAdvComboBoxMod::WindowProc(UINT msg, WPARAM wp, LPARAM lp)
     return Default();
 }
 
-void DDX_AdvComboText(win::DataExchange& dx, std::wstring& value)
+void DDX_AdvComboText(win::DataExchange& dx, int id, std::wstring& value)
 {
-    auto* combo = dynamic_cast<CAdvComboBoxMod*>(win::Window::FromHandle(dx.Item(kIconSetComboId)));
+    auto* combo = dynamic_cast<CAdvComboBoxMod*>(win::Window::FromHandle(dx.Item(id)));
     if (!combo)
         return;
     if (dx.saving)

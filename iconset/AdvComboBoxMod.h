@@ -1,17 +1,15 @@
 #pragma once
-// The icon-set chooser (control 1151): a self-drawn drop-list combo of window
+// The icon-set chooser: a self-drawn drop-list combo of window
 // class "AdvComboBoxCtrl" that the dialog manager creates from the template.
 // Usage:
 //   CAdvComboBoxMod m_iconSetCombo;                 // before the dialog: registers the class
-//   m_iconSetCombo.Attach(GetDlgItem(dlg, 1151));   // in OnInitDialog, then AddString...
-//   DDX_AdvComboText(dx, m_iconSetText);            // in DoDataExchange
+//   m_iconSetCombo.Attach(GetDlgItem(dlg, id));     // in OnInitDialog, then AddString...
+//   DDX_AdvComboText(dx, id, m_iconSetText);        // in DoDataExchange
 // This class's Attach also takes the entries from a string resource of the
 // control's id (the tool has none) and copies the dialog's font at once;
 // attached by DDX_Control, the combo copies the font at its first paint.
 #include "combo/ComboCore.h"
 #include "win/Dialog.h"
-
-constexpr int kIconSetComboId = 1151;
 
 // The icon-set family: system border, the combo's width, free resizing, and
 // Enter, Escape, Up, Down and F4.
@@ -42,6 +40,6 @@ private:
     void LoadEntriesFromStrings();
 };
 
-// Control 1151's shown text <-> value. Saving reads the shown text; loading
-// sets it without a repaint, so it shows only while nothing is selected.
-void DDX_AdvComboText(win::DataExchange& dx, std::wstring& value);
+// The combo's (control `id`) shown text <-> value. Saving reads the shown
+// text; loading sets it without a repaint, so it shows only while nothing is selected.
+void DDX_AdvComboText(win::DataExchange& dx, int id, std::wstring& value);

@@ -246,9 +246,11 @@ BOOL CXListCtrl::SetEdit(int nItem, int nSubItem)
     return TRUE;
 }
 
-BOOL CXListCtrl::SetComboBox(int nItem, int nSubItem, BOOL bEnableCombo, std::vector<std::wstring>* pStrings,
-                             int nComboListHeight, int nInitialComboSel, BOOL bSort)
+BOOL CXListCtrl::SetComboBox(int nItem, int nSubItem, CellCombo combo, std::vector<std::wstring>* pStrings,
+                             int nComboListHeight, int nInitialComboSel, ComboOrder order)
 {
+    const BOOL bEnableCombo = combo == CellCombo::On;
+    const BOOL bSort = order == ComboOrder::Sorted;
     if (!InRange(nItem, nSubItem) || !pStrings)
         return FALSE;
     CellData* cell = Cell(nItem, nSubItem);

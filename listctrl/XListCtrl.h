@@ -10,7 +10,7 @@
 //   m_list.SetCheckbox(row, 0, 1);
 //   m_list.SetItemText(row, 1, L"avi");
 //   m_list.SetEdit(row, 2);                            // editable by click
-//   m_list.SetComboBox(row, 3, TRUE, &m_typeNames, 5, typeIndex, FALSE);
+//   m_list.SetComboBox(row, 3, CellCombo::On, &m_typeNames, 5, typeIndex, ComboOrder::AsGiven);
 // Rows, columns and results follow the platform list view: 0-based indexes,
 // BOOL results, FALSE (or -1 where stated) for anything out of range.
 #include "listctrl/CellData.h"
@@ -28,6 +28,10 @@
 
 class CXEdit;
 class CXCombo;
+
+// A cell's in-cell combo: offered on click, or not; its choices as given or sorted (ignoring case).
+enum class CellCombo : bool { Off, On };
+enum class ComboOrder : bool { AsGiven, Sorted };
 
 class CXListCtrl : public win::Window {
 public:
@@ -81,8 +85,8 @@ public:
     // Offers *pStrings (kept by pointer: it must outlive the rows) in a
     // drop-down on click and shows element nInitialComboSel (0 when out of
     // range). bSort sorts the caller's array in place, ignoring case.
-    BOOL SetComboBox(int nItem, int nSubItem, BOOL bEnableCombo, std::vector<std::wstring>* pStrings,
-                     int nComboListHeight, int nInitialComboSel, BOOL bSort = FALSE);
+    BOOL SetComboBox(int nItem, int nSubItem, CellCombo combo, std::vector<std::wstring>* pStrings,
+                     int nComboListHeight, int nInitialComboSel, ComboOrder order = ComboOrder::AsGiven);
     BOOL DeleteItem(int nItem);
     BOOL DeleteAllItems();
     // The first selected row, or -1.

@@ -58,7 +58,7 @@ INT_PTR CMAssosPage::DoModal()
 void CMAssosPage::DoDataExchange(win::DataExchange& dx)
 {
     win::DDX_Control(dx, kIdIconSet, m_iconSetCombo);
-    DDX_AdvComboText(dx, m_model.m_iconSetName);
+    DDX_AdvComboText(dx, kIdIconSet, m_model.m_iconSetName);
     win::DDX_Control(dx, kIdList, m_list);
     win::DDX_Check(dx, kIdRightMenuOpen, m_model.m_rightMenuOpen);
     win::DDX_Check(dx, kIdRightMenuPlay, m_model.m_rightMenuPlay);
@@ -251,7 +251,8 @@ void CMAssosPage::ShowUserRow(int row)
     m_list.SetEdit(row, 1);
     m_list.SetItemText(row, 2, r.description.c_str());
     m_list.SetEdit(row, 2);
-    m_list.SetComboBox(row, 3, TRUE, &m_model.m_catalogue.m_typeNames, kTypeListHeight, r.type, FALSE);
+    m_list.SetComboBox(row, 3, CellCombo::On, &m_model.m_catalogue.m_typeNames, kTypeListHeight, r.type,
+                       ComboOrder::AsGiven);
 }
 
 void CMAssosPage::ShowTicks()

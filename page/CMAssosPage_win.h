@@ -40,8 +40,6 @@ enum PageControlId : int {
     kIdDshowToMpc = IDC_DSHOW_TO_MPC,
     kIdIconSet = IDC_ICONSET,
 };
-// The icon-set combo's own data exchange finds it by its id.
-static_assert(kIconSetComboId == IDC_ICONSET);
 
 // Opening a "Default apps…" target: ERROR_SUCCESS, or the system's error
 // (ERROR_NOT_SUPPORTED when its handler class is missing).

@@ -17,6 +17,9 @@
 #include <memory>
 #include <string>
 
+// The icon-set combo's id in the page (res/resource.h); any id would do.
+constexpr int kIconSetComboId = 1151;
+
 using namespace combotest;
 
 namespace {

@@ -114,7 +114,7 @@ TEST_F(InCellChoiceLifetime, EscapeWhileTheScrollBarTracksAPressFreesNothingInUs
     for (int i = 0; i < 30; ++i)
         many.push_back(L"type " + std::to_wstring(i));
     AddRow(L"abc", L"Mine", L"");
-    list.SetComboBox(0, 3, TRUE, &many, 5, 0, FALSE);
+    list.SetComboBox(0, 3, CellCombo::On, &many, 5, 0, ComboOrder::AsGiven);
     PumpPending();
     {
         PoisonedFrees poison;

@@ -10,6 +10,9 @@
 #include "combo/ThemeLibrary.h"
 #include "win/Dialog.h"
 
+// The icon-set combo's id in the page (res/resource.h); any id would do.
+constexpr int kIconSetComboId = 1151;
+
 using namespace combotest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -231,17 +234,17 @@ TEST_F(IconSetComboTest, DataExchangeLoadsTheTextOnlyUntilAnEntryIsSelected)
     Fill({L"micons.dll", L"miconsXP.dll"});
     win::DataExchange load{host, false}, save{host, true};
     std::wstring value = L"from the page";
-    DDX_AdvComboText(load, value);
+    DDX_AdvComboText(load, kIconSetComboId, value);
     UpdateWindow(combo->hwnd());
-    DDX_AdvComboText(save, value);
+    DDX_AdvComboText(save, kIconSetComboId, value);
     EXPECT_EQ(value, L"from the page");
 
     combo->SetCurSel(1);
     value = L"ignored";
-    DDX_AdvComboText(load, value);
+    DDX_AdvComboText(load, kIconSetComboId, value);
     InvalidateRect(combo->hwnd(), nullptr, FALSE);
     UpdateWindow(combo->hwnd());
-    DDX_AdvComboText(save, value);
+    DDX_AdvComboText(save, kIconSetComboId, value);
     EXPECT_EQ(value, L"miconsXP.dll");
 }
 

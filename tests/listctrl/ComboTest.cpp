@@ -16,7 +16,7 @@ public:
         AddRow(L"avi", L"AVI video", L"Video");
         for (int row = 1; row <= 2; ++row) {
             AddRow(L"abc", L"Mine", L"");
-            list.SetComboBox(row, 3, TRUE, &typeNames, 5, row, FALSE); // Audio, Playlist
+            list.SetComboBox(row, 3, CellCombo::On, &typeNames, 5, row, ComboOrder::AsGiven); // Audio, Playlist
         }
         PumpPending();
     }
@@ -158,7 +158,7 @@ TEST_F(Combos, TheFirstOpeningStartsOnTheInitialIndex)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(list.SetComboBox(1, 3, TRUE, c.choices, 5, c.initial));
+        ASSERT_TRUE(list.SetComboBox(1, 3, CellCombo::On, c.choices, 5, c.initial));
         EXPECT_EQ(list.GetItemText(1, 3), c.cellBefore);
         list.StartComboEdit(1, 3);
         ASSERT_TRUE(list.GetCombo());

@@ -90,7 +90,7 @@ TEST_F(Operations, EveryOperationRefusesRowsAndColumnsOutOfRange)
         EXPECT_FALSE(list.SetCheckbox(c.row, c.column, 1));
         EXPECT_EQ(list.GetCheckbox(c.row, c.column), -1);
         EXPECT_FALSE(list.SetEdit(c.row, c.column));
-        EXPECT_FALSE(list.SetComboBox(c.row, c.column, TRUE, &typeNames, 5, 0));
+        EXPECT_FALSE(list.SetComboBox(c.row, c.column, CellCombo::On, &typeNames, 5, 0));
         RECT rc;
         EXPECT_FALSE(list.GetSubItemRect(c.row, c.column, LVIR_BOUNDS, rc));
     }
@@ -136,7 +136,7 @@ TEST_F(Operations, RowsWithoutCellsAnswerLikeMissingCells)
     EXPECT_EQ(list.GetCheckbox(row, 0), -1);
     EXPECT_FALSE(list.SetCheckbox(row, 0, 1));
     EXPECT_FALSE(list.SetEdit(row, 1));
-    EXPECT_FALSE(list.SetComboBox(row, 3, TRUE, &typeNames, 5, 0));
+    EXPECT_FALSE(list.SetComboBox(row, 3, CellCombo::On, &typeNames, 5, 0));
     EXPECT_TRUE(list.SetItemText(row, 1, L"text")); // the list view still holds texts
     EXPECT_EQ(list.GetItemText(row, 1), L"text");
     EXPECT_TRUE(list.DeleteItem(row));
@@ -152,7 +152,7 @@ TEST_F(Operations, ComboCellsTakeTheInitialChoice)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.initial);
         const int row = AddRow(L"x", L"y", L"");
-        EXPECT_TRUE(list.SetComboBox(row, 3, TRUE, &typeNames, 5, c.initial, FALSE));
+        EXPECT_TRUE(list.SetComboBox(row, 3, CellCombo::On, &typeNames, 5, c.initial, ComboOrder::AsGiven));
         EXPECT_EQ(list.GetItemText(row, 3), c.shown);
         const CellData& cell = *RowCells(list, row)->At(3);
         EXPECT_TRUE(cell.bCombo);
@@ -163,13 +163,13 @@ TEST_F(Operations, ComboCellsTakeTheInitialChoice)
 
     std::vector<std::wstring> none;
     const int row = AddRow(L"x", L"y", L"old");
-    EXPECT_TRUE(list.SetComboBox(row, 3, TRUE, &none, 5, 0));
+    EXPECT_TRUE(list.SetComboBox(row, 3, CellCombo::On, &none, 5, 0));
     EXPECT_EQ(list.GetItemText(row, 3), L"");
-    EXPECT_FALSE(list.SetComboBox(row, 3, TRUE, nullptr, 5, 0));
+    EXPECT_FALSE(list.SetComboBox(row, 3, CellCombo::On, nullptr, 5, 0));
 
     // Switching the combo off changes nothing else.
     list.SetItemText(row, 3, L"kept");
-    EXPECT_TRUE(list.SetComboBox(row, 3, FALSE, &typeNames, 5, 1));
+    EXPECT_TRUE(list.SetComboBox(row, 3, CellCombo::Off, &typeNames, 5, 1));
     EXPECT_FALSE(RowCells(list, row)->At(3)->bCombo);
     EXPECT_EQ(list.GetItemText(row, 3), L"kept");
 }
@@ -178,7 +178,7 @@ TEST_F(Operations, ComboSortingReordersTheCallersArrayIgnoringCase)
 {
     std::vector<std::wstring> choices{L"delta", L"Alpha", L"charlie", L"Bravo"};
     AddRow(L"x", L"y", L"");
-    EXPECT_TRUE(list.SetComboBox(0, 3, TRUE, &choices, 4, 1, TRUE));
+    EXPECT_TRUE(list.SetComboBox(0, 3, CellCombo::On, &choices, 4, 1, ComboOrder::Sorted));
     EXPECT_EQ(choices, (std::vector<std::wstring>{L"Alpha", L"Bravo", L"charlie", L"delta"}));
     EXPECT_EQ(list.GetItemText(0, 3), L"Bravo"); // element 1 after sorting
     EXPECT_TRUE(RowCells(list, 0)->At(3)->bSort);

@@ -48,7 +48,7 @@ TEST_F(Screenshot, FilledListWithEditors)
         const int row = AddRow(L"xyz" + std::to_wstring(i), L"My own format", L"", i);
         list.SetEdit(row, 1);
         list.SetEdit(row, 2);
-        list.SetComboBox(row, 3, TRUE, &typeNames, 5, i + 1, FALSE);
+        list.SetComboBox(row, 3, CellCombo::On, &typeNames, 5, i + 1, ComboOrder::AsGiven);
     }
     list.SetCurSel(2, TRUE);
     PumpUntilIdle();
