@@ -222,9 +222,10 @@ void CXListCtrl::DrawFocusCue()
     COLORREF text = Color(kWindowText), background = Color(kWindow);
     GetDrawColors(row, 1, text, background);
     win::WindowDC dc(hwnd());
-    win::SavedDCState keep(dc.get());
     // A dotted line that is not XOR-drawn: painting it twice changes nothing.
+    // The pen outlives the saved state, which deselects it before it goes.
     win::UniquePen pen(CreatePen(PS_DOT, 1, text));
+    win::SavedDCState keep(dc.get());
     SelectObject(dc.get(), pen.get());
     SetBkMode(dc.get(), TRANSPARENT);
     const POINT corners[] = {{rc.left, rc.top}, {rc.right - 1, rc.top}, {rc.right - 1, rc.bottom - 1},

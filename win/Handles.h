@@ -7,8 +7,10 @@
 // Copy is deleted, move is allowed; get/put/reset/release as usual.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace win {
 
@@ -51,10 +53,35 @@ private:
     Handle m_h = Invalid();
 };
 
+// Windows refuses to delete a GDI object still selected in a DC, and the
+// object stays (Wine deletes it once it is deselected, so nothing shows
+// there). Tests install a check that sees each GDI object before its owner
+// deletes it, and the DCs of the owners below that are alive then.
+struct GdiDeleteCheck {
+    void (*beforeDelete)(HGDIOBJ object, const std::vector<HDC>& liveDCs) = nullptr;
+    std::vector<HDC> liveDCs;
+};
+inline thread_local GdiDeleteCheck* t_gdiDeleteCheck = nullptr;
+
 namespace detail {
+inline void NoteDC(HDC dc, bool alive)
+{
+    if (!t_gdiDeleteCheck || !dc)
+        return;
+    std::vector<HDC>& dcs = t_gdiDeleteCheck->liveDCs;
+    if (alive)
+        dcs.push_back(dc);
+    else if (const auto it = std::find(dcs.rbegin(), dcs.rend(), dc); it != dcs.rend())
+        dcs.erase(std::next(it).base());
+}
 inline void CloseHKey(HKEY h) { RegCloseKey(h); }
 inline void CloseKernel(HANDLE h) { CloseHandle(h); }
-inline void DeleteGdi(HGDIOBJ h) { DeleteObject(h); }
+inline void DeleteGdi(HGDIOBJ h)
+{
+    if (t_gdiDeleteCheck && t_gdiDeleteCheck->beforeDelete)
+        t_gdiDeleteCheck->beforeDelete(h, t_gdiDeleteCheck->liveDCs);
+    DeleteObject(h);
+}
 inline void DeleteMemDC(HDC h) { DeleteDC(h); }
 inline void ReleaseLibrary(HMODULE h) { FreeLibrary(h); }
 inline void DestroyIconHandle(HICON h) { DestroyIcon(h); }
@@ -77,9 +104,10 @@ using UniqueWindow = UniqueHandle<HWND, detail::DestroyWindowHandle>;
 // GetDC/ReleaseDC: the DC remembers its window.
 class WindowDC {
 public:
-    explicit WindowDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetDC(hwnd)) {}
+    explicit WindowDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetDC(hwnd)) { detail::NoteDC(m_dc, true); }
     ~WindowDC()
     {
+        detail::NoteDC(m_dc, false);
         if (m_dc)
             ReleaseDC(m_hwnd, m_dc);
     }
@@ -96,9 +124,10 @@ private:
 // GetWindowDC/ReleaseDC: the whole window, frame included.
 class WholeWindowDC {
 public:
-    explicit WholeWindowDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetWindowDC(hwnd)) {}
+    explicit WholeWindowDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetWindowDC(hwnd)) { detail::NoteDC(m_dc, true); }
     ~WholeWindowDC()
     {
+        detail::NoteDC(m_dc, false);
         if (m_dc)
             ReleaseDC(m_hwnd, m_dc);
     }
@@ -114,8 +143,16 @@ private:
 // BeginPaint/EndPaint with its PAINTSTRUCT.
 class PaintDC {
 public:
-    explicit PaintDC(HWND hwnd) : m_hwnd(hwnd) { m_dc = BeginPaint(hwnd, &m_ps); }
-    ~PaintDC() { EndPaint(m_hwnd, &m_ps); }
+    explicit PaintDC(HWND hwnd) : m_hwnd(hwnd)
+    {
+        m_dc = BeginPaint(hwnd, &m_ps);
+        detail::NoteDC(m_dc, true);
+    }
+    ~PaintDC()
+    {
+        detail::NoteDC(m_dc, false);
+        EndPaint(m_hwnd, &m_ps);
+    }
     PaintDC(const PaintDC&) = delete;
     PaintDC& operator=(const PaintDC&) = delete;
     HDC get() const { return m_dc; }

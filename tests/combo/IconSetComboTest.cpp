@@ -8,6 +8,7 @@
 #include "iconset/AdvComboBoxMod.h"
 #include "combo/DropCore.h"
 #include "combo/ThemeLibrary.h"
+#include "tests/support/GdiDeleteCheck_win.h"
 #include "win/Dialog.h"
 
 // The icon-set combo's id in the page (res/resource.h); any id would do.
@@ -124,6 +125,26 @@ protected:
 };
 
 // ---- window class, attaching, font ------------------------------------------
+
+// Every GDI object the combo, its drop-down list and scroll bar paint with is
+// deselected before it is deleted, hot and dropped as well (drawn classic, as
+// under Wine, they paint with stock and system objects only).
+TEST_F(IconSetComboTest, PaintsDeleteOnlyObjectsThatAreNoLongerSelected)
+{
+    testsupport::CheckedGdiDeletes check;
+    Fill({L"micons.dll", L"micons2.dll", L"micons3.dll", L"micons4.dll", L"micons5.dll", L"micons6.dll",
+          L"micons7.dll", L"micons8.dll", L"micons9.dll", L"micons10.dll"});
+    combo->SetCurSel(1);
+    RedrawWindow(combo->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    OpenWithClick();
+    RedrawWindow(Drop(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    Click(CenterOf(List()));
+    Pump();
+    RedrawWindow(combo->hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    EXPECT_EQ(check.Faults(), std::vector<std::string>{});
+}
 
 TEST_F(IconSetComboTest, ClassIsRegisteredForTheDialogManager)
 {

@@ -1,6 +1,7 @@
 // The pixels of the painted cells: check boxes, colours, the selection with
 // and without focus, the empty-list text and the background erase.
 #include "ListFixture.h"
+#include "tests/support/GdiDeleteCheck_win.h"
 
 #include "win/Handles.h"
 
@@ -171,6 +172,43 @@ TEST_F(Painting, SelectedRowsWithAndWithoutFocus)
         EXPECT_EQ(At(Blank(0, 2)), yellow); // other rows keep theirs
         EXPECT_EQ(At(Blank(2, 0)), yellow);
     }
+}
+
+// Every pen, brush, font and bitmap that a paint of the list and its header
+// makes is deselected before it is deleted: the focused row's frame, the
+// rows with and without the focus, an in-cell combo's box and its drop-down,
+// an in-cell edit box's frame.
+TEST_F(Painting, EveryPaintDeletesOnlyObjectsThatAreNoLongerSelected)
+{
+    testsupport::CheckedGdiDeletes check;
+    for (int i = 0; i < 3; ++i)
+        AddRow(L"ext" + std::to_wstring(i), L"a format", typeNames[0], i % 2);
+    const int user = AddRow(L"usr", L"a user format", typeNames[1]);
+    list.SetComboBox(user, 3, CellCombo::On, &typeNames, 5, 1);
+    list.SetEdit(user, 1);
+    list.SetCurSel(1, TRUE);
+    for (const bool focused : {true, false}) {
+        SetFocus(focused ? listHwnd() : other);
+        Repaint();
+    }
+    SetFocus(listHwnd());
+    Click(listHwnd(), CellPoint(user, 3)); // the Type box opens
+    if (HWND combo = FindCombo()) {
+        RedrawWindow(combo, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        Key(combo, VK_F4); // its drop-down
+        PumpUntilIdle();
+        Key(combo, VK_ESCAPE);
+        PumpUntilIdle();
+    }
+    Click(listHwnd(), CellPoint(user, 1)); // the extension's edit box
+    if (HWND box = edit()) {
+        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+        Key(box, VK_ESCAPE);
+        PumpUntilIdle();
+    }
+    Repaint();
+    EXPECT_GT(check.Checked(), 0);
+    EXPECT_EQ(check.Faults(), std::vector<std::string>{});
 }
 
 TEST_F(Painting, AnEmptyListSaysSoUntilItHasARow)
