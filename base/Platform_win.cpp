@@ -2,30 +2,17 @@
 
 #include <windows.h>
 
+#include "base/UniqueResource.h"
+
 namespace brellin {
 namespace {
 
 // The handles of this file, each with its closing function; base stays below
 // win and its owners.
-template <BOOL(WINAPI* Close)(HANDLE)>
-class OwnedHandle {
-public:
-    explicit OwnedHandle(HANDLE h) : m_h(h) {}
-    ~OwnedHandle()
-    {
-        if (m_h != INVALID_HANDLE_VALUE)
-            Close(m_h);
-    }
-    OwnedHandle(const OwnedHandle&) = delete;
-    OwnedHandle& operator=(const OwnedHandle&) = delete;
-    HANDLE get() const { return m_h; }
-    explicit operator bool() const { return m_h != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_h;
-};
-using FileHandle = OwnedHandle<CloseHandle>;
-using FindHandle = OwnedHandle<FindClose>; // a FindFirstFileW search
+void CloseFile(HANDLE h) { CloseHandle(h); }
+void CloseSearch(HANDLE h) { FindClose(h); }
+using FileHandle = UniqueHandle<HANDLE, CloseFile, -1>;
+using FindHandle = UniqueHandle<HANDLE, CloseSearch, -1>; // a FindFirstFileW search
 
 } // namespace
 

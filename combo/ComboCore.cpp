@@ -488,11 +488,12 @@ void ComboCore::OnPaint()
     ThemeLibrary& themes = Themes();
     // A visual style's fixed white face would ignore a high-contrast scheme.
     const bool highContrast = win::HighContrastOn();
-    HTHEME theme = themes.IsThemed() && !highContrast ? themes.OpenThemeData(hwnd(), L"COMBOBOX") : nullptr;
+    const ThemeHandle theme =
+        themes.IsThemed() && !highContrast ? ThemeHandle(themes, hwnd(), L"COMBOBOX") : ThemeHandle();
     if (theme) {
         const int state = m_bDropped ? 3 /*CBXS_PRESSED*/ : m_bHot ? 2 /*CBXS_HOT*/ : 1 /*CBXS_NORMAL*/;
         COLORREF border = RGB(0, 0, 0);
-        if (FAILED(themes.GetThemeColor(theme, 1, 1, 3801 /*TMT_BORDERCOLOR*/, &border)))
+        if (FAILED(themes.GetThemeColor(theme.get(), 1, 1, 3801 /*TMT_BORDERCOLOR*/, &border)))
             border = RGB(0, 0, 0);
         win::UniquePen pen(CreatePen(PS_SOLID, 0, border));
         {
@@ -504,8 +505,7 @@ void ComboCore::OnPaint()
         m_rcButton.right -= 1;
         m_rcButton.bottom -= 1;
         m_rcButton.left -= 1;
-        themes.DrawThemeBackground(theme, dc, 1 /*CP_DROPDOWNBUTTON*/, state, &m_rcButton, nullptr);
-        themes.CloseThemeData(theme);
+        themes.DrawThemeBackground(theme.get(), dc, 1 /*CP_DROPDOWNBUTTON*/, state, &m_rcButton, nullptr);
     } else {
         RECT frame = client;
         Draw3dRect(dc, frame, GetSysColor(COLOR_BTNSHADOW), GetSysColor(COLOR_BTNHIGHLIGHT));

@@ -213,11 +213,10 @@ void DropWndCore::OnPaint()
 {
     win::PaintDC paint(hwnd());
     ThemeLibrary& themes = Themes();
-    HTHEME theme = themes.IsThemed() ? themes.OpenThemeData(hwnd(), L"SCROLLBAR") : nullptr;
+    const ThemeHandle theme = themes.IsThemed() ? ThemeHandle(themes, hwnd(), L"SCROLLBAR") : ThemeHandle();
     if (theme) {
-        themes.DrawThemeBackground(theme, paint.get(), 6 /*SBP_LOWERTRACKVERT*/, 1, &m_rcGrip, nullptr);
-        themes.DrawThemeBackground(theme, paint.get(), 10 /*SBP_SIZEBOX*/, 1, &m_rcGrip, nullptr);
-        themes.CloseThemeData(theme);
+        themes.DrawThemeBackground(theme.get(), paint.get(), 6 /*SBP_LOWERTRACKVERT*/, 1, &m_rcGrip, nullptr);
+        themes.DrawThemeBackground(theme.get(), paint.get(), 10 /*SBP_SIZEBOX*/, 1, &m_rcGrip, nullptr);
     } else {
         RECT grip = m_rcGrip;
         DrawFrameControl(paint.get(), &grip, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);

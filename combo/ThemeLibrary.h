@@ -4,7 +4,8 @@
 // the library the calls answer like a system without themes (null theme,
 // not themed, E_FAIL). Usage:
 //   ThemeLibrary& themes = Themes();
-//   if (themes.IsThemed()) { HTHEME t = themes.OpenThemeData(hwnd, L"COMBOBOX"); ... }
+//   const ThemeHandle theme = themes.IsThemed() ? ThemeHandle(themes, hwnd, L"COMBOBOX") : ThemeHandle();
+//   if (theme) themes.DrawThemeBackground(theme.get(), ...);   // closed when it goes
 #include <windows.h>
 #include <uxtheme.h>
 
@@ -43,6 +44,23 @@ private:
 
 // The process's one theme library, loaded when the program starts.
 ThemeLibrary& Themes();
+
+// An open theme, closed through the library it came from.
+struct ThemeStorage {
+    ThemeLibrary* library = nullptr;
+    HTHEME theme = nullptr;
+    bool Held() const { return theme != nullptr; }
+    void GiveBack() { library->CloseThemeData(theme); }
+};
+class ThemeHandle : public brellin::UniqueResource<ThemeStorage> {
+public:
+    ThemeHandle() = default;
+    ThemeHandle(ThemeLibrary& library, HWND hwnd, const wchar_t* classList)
+        : UniqueResource({&library, library.OpenThemeData(hwnd, classList)})
+    {
+    }
+    HTHEME get() const { return storage().theme; }
+};
 
 // Whether "comctl32.dll" as this process loads it is version 6 or later.
 bool IsCommonControls6();

@@ -14,7 +14,7 @@ CMemDC::CMemDC(HDC target) : m_target(target)
         m_bitmap.reset();
         return;
     }
-    m_oldBitmap = SelectObject(m_memory.get(), m_bitmap.get());
+    m_selected = win::SelectObjectScope(m_memory.get(), m_bitmap.get());
     SetWindowOrgEx(m_memory.get(), m_area.left, m_area.top, nullptr);
     win::detail::NoteDC(m_memory.get(), true);
 }
@@ -25,6 +25,5 @@ CMemDC::~CMemDC()
         win::detail::NoteDC(m_memory.get(), false);
         BitBlt(m_target, m_area.left, m_area.top, m_area.right - m_area.left, m_area.bottom - m_area.top,
                m_memory.get(), m_area.left, m_area.top, SRCCOPY);
-        SelectObject(m_memory.get(), m_oldBitmap);
     }
 }

@@ -21,7 +21,8 @@ public:
 private:
     HDC m_target;
     RECT m_area{};
+    // In this order: the bitmap is deselected before it goes, and goes before its DC.
     win::UniqueMemDC m_memory;
     win::UniqueBitmap m_bitmap;
-    HGDIOBJ m_oldBitmap = nullptr;
+    win::SelectObjectScope m_selected{nullptr, nullptr};
 };

@@ -12,46 +12,12 @@
 #include <utility>
 #include <vector>
 
+#include "base/UniqueResource.h"
+
 namespace win {
 
-// kInvalidBits is the value that means "no handle": 0 for most kinds, -1 for files.
 template <typename Handle, auto Close, std::intptr_t kInvalidBits = 0>
-class UniqueHandle {
-    static Handle Invalid() { return reinterpret_cast<Handle>(kInvalidBits); }
-
-public:
-    UniqueHandle() = default;
-    explicit UniqueHandle(Handle h) : m_h(h) {}
-    ~UniqueHandle() { reset(); }
-    UniqueHandle(const UniqueHandle&) = delete;
-    UniqueHandle& operator=(const UniqueHandle&) = delete;
-    UniqueHandle(UniqueHandle&& o) noexcept : m_h(o.release()) {}
-    UniqueHandle& operator=(UniqueHandle&& o) noexcept
-    {
-        if (this != &o)
-            reset(o.release());
-        return *this;
-    }
-
-    Handle get() const { return m_h; }
-    explicit operator bool() const { return m_h != Invalid(); }
-    // For out-parameters: frees what is held and hands out the slot.
-    Handle* put()
-    {
-        reset();
-        return &m_h;
-    }
-    Handle release() { return std::exchange(m_h, Invalid()); }
-    void reset(Handle h = Invalid())
-    {
-        if (m_h != Invalid())
-            Close(m_h);
-        m_h = h;
-    }
-
-private:
-    Handle m_h = Invalid();
-};
+using UniqueHandle = brellin::UniqueHandle<Handle, Close, kInvalidBits>;
 
 // Windows refuses to delete a GDI object still selected in a DC, and the
 // object stays (Wine deletes it once it is deselected, so nothing shows
@@ -101,101 +67,88 @@ using UniqueModule = UniqueHandle<HMODULE, detail::ReleaseLibrary>;
 using UniqueIcon = UniqueHandle<HICON, detail::DestroyIconHandle>;
 using UniqueWindow = UniqueHandle<HWND, detail::DestroyWindowHandle>;
 
-// GetDC/ReleaseDC: the DC remembers its window.
-class WindowDC {
-public:
-    explicit WindowDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetDC(hwnd)) { detail::NoteDC(m_dc, true); }
-    ~WindowDC()
+namespace detail {
+// A DC with the window it came from, given back by ReleaseDC.
+struct WindowDCStorage {
+    HWND hwnd = nullptr;
+    HDC dc = nullptr;
+    bool Held() const { return dc != nullptr; }
+    void GiveBack()
     {
-        detail::NoteDC(m_dc, false);
-        if (m_dc)
-            ReleaseDC(m_hwnd, m_dc);
+        NoteDC(dc, false);
+        ReleaseDC(hwnd, dc);
     }
-    WindowDC(const WindowDC&) = delete;
-    WindowDC& operator=(const WindowDC&) = delete;
-    HDC get() const { return m_dc; }
-    explicit operator bool() const { return m_dc != nullptr; }
+};
+// BeginPaint's DC and PAINTSTRUCT, given back by EndPaint.
+struct PaintStorage {
+    HWND hwnd = nullptr;
+    PAINTSTRUCT ps{};
+    bool Held() const { return hwnd != nullptr; }
+    void GiveBack()
+    {
+        NoteDC(ps.hdc, false);
+        EndPaint(hwnd, &ps);
+    }
+};
+// The object a SelectObject replaced, selected again.
+struct SelectionStorage {
+    HDC dc = nullptr;
+    HGDIOBJ previous = nullptr;
+    bool Held() const { return previous != nullptr; }
+    void GiveBack() { SelectObject(dc, previous); }
+};
+// A SaveDC state, restored.
+struct SavedStateStorage {
+    HDC dc = nullptr;
+    int state = 0;
+    bool Held() const { return state != 0; }
+    void GiveBack() { RestoreDC(dc, state); }
+};
+inline WindowDCStorage NotedDC(HWND hwnd, HDC dc)
+{
+    NoteDC(dc, true);
+    return {hwnd, dc};
+}
+} // namespace detail
 
-private:
-    HWND m_hwnd;
-    HDC m_dc;
+// GetDC/ReleaseDC: the DC remembers its window.
+class WindowDC : public brellin::UniqueResource<detail::WindowDCStorage> {
+public:
+    explicit WindowDC(HWND hwnd) : UniqueResource(detail::NotedDC(hwnd, GetDC(hwnd))) {}
+    HDC get() const { return storage().dc; }
 };
 
 // GetWindowDC/ReleaseDC: the whole window, frame included.
-class WholeWindowDC {
+class WholeWindowDC : public brellin::UniqueResource<detail::WindowDCStorage> {
 public:
-    explicit WholeWindowDC(HWND hwnd) : m_hwnd(hwnd), m_dc(GetWindowDC(hwnd)) { detail::NoteDC(m_dc, true); }
-    ~WholeWindowDC()
-    {
-        detail::NoteDC(m_dc, false);
-        if (m_dc)
-            ReleaseDC(m_hwnd, m_dc);
-    }
-    WholeWindowDC(const WholeWindowDC&) = delete;
-    WholeWindowDC& operator=(const WholeWindowDC&) = delete;
-    HDC get() const { return m_dc; }
-
-private:
-    HWND m_hwnd;
-    HDC m_dc;
+    explicit WholeWindowDC(HWND hwnd) : UniqueResource(detail::NotedDC(hwnd, GetWindowDC(hwnd))) {}
+    HDC get() const { return storage().dc; }
 };
 
 // BeginPaint/EndPaint with its PAINTSTRUCT.
-class PaintDC {
+class PaintDC : public brellin::UniqueResource<detail::PaintStorage> {
 public:
-    explicit PaintDC(HWND hwnd) : m_hwnd(hwnd)
+    explicit PaintDC(HWND hwnd)
     {
-        m_dc = BeginPaint(hwnd, &m_ps);
-        detail::NoteDC(m_dc, true);
+        detail::PaintStorage paint{hwnd, {}};
+        BeginPaint(hwnd, &paint.ps);
+        detail::NoteDC(paint.ps.hdc, true);
+        reset(paint);
     }
-    ~PaintDC()
-    {
-        detail::NoteDC(m_dc, false);
-        EndPaint(m_hwnd, &m_ps);
-    }
-    PaintDC(const PaintDC&) = delete;
-    PaintDC& operator=(const PaintDC&) = delete;
-    HDC get() const { return m_dc; }
-    const PAINTSTRUCT& ps() const { return m_ps; }
-
-private:
-    HWND m_hwnd;
-    PAINTSTRUCT m_ps{};
-    HDC m_dc = nullptr;
+    HDC get() const { return storage().ps.hdc; }
+    const PAINTSTRUCT& ps() const { return storage().ps; }
 };
 
 // SelectObject that puts the previous object back.
-class SelectObjectScope {
+class SelectObjectScope : public brellin::UniqueResource<detail::SelectionStorage> {
 public:
-    SelectObjectScope(HDC dc, HGDIOBJ obj) : m_dc(dc), m_old(obj ? SelectObject(dc, obj) : nullptr) {}
-    ~SelectObjectScope()
-    {
-        if (m_old)
-            SelectObject(m_dc, m_old);
-    }
-    SelectObjectScope(const SelectObjectScope&) = delete;
-    SelectObjectScope& operator=(const SelectObjectScope&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old;
+    SelectObjectScope(HDC dc, HGDIOBJ obj) : UniqueResource({dc, obj ? SelectObject(dc, obj) : nullptr}) {}
 };
 
 // SaveDC/RestoreDC.
-class SavedDCState {
+class SavedDCState : public brellin::UniqueResource<detail::SavedStateStorage> {
 public:
-    explicit SavedDCState(HDC dc) : m_dc(dc), m_state(SaveDC(dc)) {}
-    ~SavedDCState()
-    {
-        if (m_state)
-            RestoreDC(m_dc, m_state);
-    }
-    SavedDCState(const SavedDCState&) = delete;
-    SavedDCState& operator=(const SavedDCState&) = delete;
-
-private:
-    HDC m_dc;
-    int m_state;
+    explicit SavedDCState(HDC dc) : UniqueResource({dc, SaveDC(dc)}) {}
 };
 
 // LockWindowUpdate for the life of the scope: one repaint after a batch of changes.
