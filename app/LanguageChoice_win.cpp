@@ -1,13 +1,16 @@
 #include "app/LanguageChoice_win.h"
 
-#include "win/SystemServices.h"
+#include <windows.h>
 
 namespace brellin {
 
 LanguageChoice ChooseDistributionLanguage(const std::wstring& programDir)
 {
-    return ChooseLanguage(
-        programDir, RealFileSystem(), [&] { return win::LanguageSetting(programDir); }, win::SystemLanguage());
+    // pz.ini's "Language" of section "Option", read as Windows reads profile files.
+    const auto setting = [&] {
+        return static_cast<int>(GetPrivateProfileIntW(L"Option", L"Language", 0, (programDir + L"pz.ini").c_str()));
+    };
+    return ChooseLanguage(programDir, RealFileSystem(), setting, GetSystemDefaultLangID());
 }
 
 } // namespace brellin

@@ -43,14 +43,4 @@ brellin::WindowsVersion RunningWindowsVersion()
     return {info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
 }
 
-int LanguageSetting(const std::wstring& programDir)
-{
-    return static_cast<int>(GetPrivateProfileIntW(L"Option", L"Language", 0, (programDir + L"pz.ini").c_str()));
-}
-
-unsigned short SystemLanguage()
-{
-    return GetSystemDefaultLangID();
-}
-
 } // namespace win

@@ -1,7 +1,7 @@
 #pragma once
 // What the programs ask of Windows itself, in one place: system libraries and
 // their functions looked up at run time, the system's error texts, the
-// running version and the language setting of pz.ini.
+// running version.
 //   static const auto notify = win::SystemFunction<ChangeNotify>(L"shell32.dll", "SHChangeNotify");
 //   MessageBoxW(hwnd, win::SystemErrorText(GetLastError()).c_str(), ...);
 #include <windows.h>
@@ -49,10 +49,5 @@ std::wstring SystemErrorText(unsigned long error, const wchar_t* noText = L"Erro
 // What RtlGetVersion answers (GetVersionEx answers what the manifest allows);
 // all zero when it cannot be asked.
 brellin::WindowsVersion RunningWindowsVersion();
-
-// The "Language" key of section "Option" in programDir's pz.ini (0 when
-// absent), and the system's default language (a LANGID).
-int LanguageSetting(const std::wstring& programDir);
-unsigned short SystemLanguage();
 
 } // namespace win
