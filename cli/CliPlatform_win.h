@@ -27,9 +27,8 @@ private:
 
 SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes);
 
-
-// The shell as brellinc needs it. shell32 and shlwapi are loaded from the
-// system directory at their first use, as the dialog loads them
+// The shell as brellinc needs it. shell32 is loaded from the
+// system directory at its first use, as the dialog loads them
 // (win::LoadSystemLibrary with `load`), and kept: importing them would cost every
 // start of the program their loading.
 class CliShell final : public ShellNotifier {
