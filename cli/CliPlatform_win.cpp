@@ -12,6 +12,7 @@
 #include "base/Platform.h"
 #include "base/Strings.h"
 #include "cli/CliTexts.h"
+#include "win/ModuleTextSource.h"
 #include "win/Handles.h"
 #include "win/SystemServices.h"
 
@@ -67,31 +68,6 @@ bool Write(DWORD which, const std::wstring& text)
     return WriteAll(handle, utf8.data(), utf8.size());
 }
 
-// The string table of a module read as LoadStringW reads it (blocks of 16
-// counted strings), with kernel32 alone.
-class ModuleTextSource final : public TextSource {
-public:
-    explicit ModuleTextSource(HMODULE module) : m_module(module) {}
-    std::wstring Load(unsigned id) const override
-    {
-        HRSRC found = FindResourceW(m_module, MAKEINTRESOURCEW(id / 16 + 1), MAKEINTRESOURCEW(6)); // RT_STRING
-        if (!found)
-            return {};
-        const auto* data = static_cast<const WCHAR*>(LockResource(LoadResource(m_module, found)));
-        const DWORD units = SizeofResource(m_module, found) / sizeof(WCHAR);
-        if (!data)
-            return {};
-        DWORD at = 0;
-        for (unsigned i = 0; i < id % 16 && at < units; ++i)
-            at += 1 + data[at];
-        if (at >= units || at + 1 + data[at] > units)
-            return {};
-        return std::wstring(data + at + 1, data[at]);
-    }
-
-private:
-    HMODULE m_module; // not owned
-};
 
 } // namespace
 
@@ -175,7 +151,7 @@ int RunBrellinc(int argc, wchar_t** argv)
     const TableTextSource builtin = CliBuiltinTextSource();
     std::unique_ptr<TextSource> library;
     if (language)
-        library = std::make_unique<ModuleTextSource>(language.get());
+        library = std::make_unique<win::ModuleTextSource>(language.get());
     const CliTextSource texts(library ? *library : static_cast<const TextSource&>(builtin), builtin);
 
     const CliFileSystem fs(self.substr(0, self.rfind(L'\\') + 1) + L"brellin.exe");
