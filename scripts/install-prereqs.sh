@@ -14,6 +14,7 @@ packages=(
   imagemagick
   fonts-wqy-microhei
   nsis python3
+  wixl msitools
   "$@"
 )
 # The 32-bit build's tests need Wine's 32-bit half, from the i386 architecture.

@@ -48,8 +48,11 @@ done
 say() { echo "package.sh: $*"; }
 fail() { echo "package.sh: $*" >&2; exit 1; }
 
-shipped=(brellin.exe brellinc.exe tavrin2.en.dll tavrin2.tc.dll)
-targets=(brellin brellinc tavrin2_en tavrin2_tc)
+shipped=(brellin.exe brellinc.exe tavrin2.en.dll tavrin2.tc.dll brellinmsi.dll)
+targets=(brellin brellinc tavrin2_en tavrin2_tc brellinmsi)
+# What a distributor needs to build the MSI package of their release, in the
+# archives' msi folder beside brellinmsi.dll.
+msi_sources=(packaging/msi/mplayer.wxs packaging/msi/build-msi.sh)
 version=$(sed -n 's/^#define BRELLIN_VERSION_TEXT "\([0-9.]*\)".*/\1/p' res/version.h)
 [ -n "$version" ] || fail "no BRELLIN_VERSION_TEXT in res/version.h"
 
@@ -119,9 +122,14 @@ package_arch() {
     check_file "$tree/app/$f" "$objdump" "$tree"
     files+=("$tree/app/$f")
   done
+  for f in "${msi_sources[@]}"; do
+    files+=("$root/$f")
+  done
   python3 - "$dest/brellin-$version-$arch.zip" "brellin-$version-$arch" "$epoch" "$version" "$arch" "${files[@]}" <<'EOF'
 import os, sys, time, zipfile
 zip_path, folder, epoch, version, arch, *files = sys.argv[1:]
+# The package's custom actions and sources go into msi/, beside each other as build-msi.sh expects them.
+in_msi = ('brellinmsi.dll', 'mplayer.wxs', 'build-msi.sh')
 date = time.gmtime(max(int(epoch), 315532800))[:6]
 bits = '64' if arch == 'win64' else '32'
 readme = f"""brellin {version} ({bits}-bit): the file-association tool of the MPlayer distribution for Windows
@@ -145,15 +153,23 @@ How to use it
   brellinc --help                        every command and option
   Exit codes: 0 done, 1 a format failed, 2 a usage error.
 
+The MSI package (Group Policy, Intune, Configuration Manager)
+  msi/build-msi.sh builds one from a distribution folder of this architecture with wixl (Debian's wixl
+  and msitools): msi/build-msi.sh --dist DIR --arch {'x64' if arch == 'win64' else 'x86'} --version X.Y.Z.W --out mplayer.msi
+  msi/mplayer.wxs is its WiX source, msi/brellinmsi.dll its custom actions (brellinc associate / restore).
+
 SHA256SUMS beside the archives lists their SHA-256 sums.
 """
-entries = [(f'{folder}/{os.path.basename(p)}', open(p, 'rb').read()) for p in files]
+def entry(p):
+    name = os.path.basename(p)
+    return (f'{folder}/msi/{name}' if name in in_msi else f'{folder}/{name}', open(p, 'rb').read())
+entries = [entry(p) for p in files]
 entries.append((f'{folder}/README.txt', readme.replace('\n', '\r\n').encode('utf-8')))
 with zipfile.ZipFile(zip_path, 'w') as z:
     for name, data in sorted(entries):
         info = zipfile.ZipInfo(name, date_time=date)
         info.create_system = 3
-        info.external_attr = 0o100644 << 16
+        info.external_attr = (0o100755 if name.endswith('.sh') else 0o100644) << 16
         info.compress_type = zipfile.ZIP_DEFLATED
         z.writestr(info, data, compresslevel=9)
 EOF
