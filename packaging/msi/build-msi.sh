@@ -144,3 +144,4 @@ if found != 2:
     sys.exit(f'build-msi.sh: {found} times of the build in {path}, not 2')
 open(path, 'wb').write(data)
 PY
+echo "build-msi.sh: wrote $out (MPlayer $version, $arch; product code {$product}, package code {$package})"

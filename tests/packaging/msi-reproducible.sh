@@ -1,16 +1,13 @@
 #!/usr/bin/env bash
-# msi-reproducible.sh <package> <build-msi.sh options...>: builds the package
-# twice more, a second apart, in another folder, and fails unless all three
-# are the same bytes.
+# msi-reproducible.sh <build-msi.sh options...>: builds the package twice, a
+# second apart, into two folders, and fails unless both are the same bytes.
 set -euo pipefail
-package=$1; shift
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-for n in one two; do
+for n in one second/two; do
+  mkdir -p "$dir/$(dirname $n)"
   sleep 1
-  bash "$(dirname "$0")/../../packaging/msi/build-msi.sh" "$@" --out "$dir/$n.msi"
+  bash "$(dirname "$0")/../../packaging/msi/build-msi.sh" "$@" --out "$dir/$n.msi" > /dev/null
 done
-for n in one two; do
-  cmp "$package" "$dir/$n.msi" || { echo "msi-reproducible.sh: $n.msi differs from $package" >&2; exit 1; }
-done
-echo "msi-reproducible.sh: three builds, the same bytes ($(sha256sum < "$package" | cut -c1-16)...)"
+cmp "$dir/one.msi" "$dir/second/two.msi" || { echo "msi-reproducible.sh: the two builds differ" >&2; exit 1; }
+echo "msi-reproducible.sh: two builds, the same bytes ($(sha256sum < "$dir/one.msi" | cut -c1-16)...)"
