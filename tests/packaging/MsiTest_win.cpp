@@ -61,7 +61,8 @@ std::wstring InstallFolder()
     return std::wstring(path) + L"\\MPlayer";
 }
 
-// The entries Windows' Apps page shows for the player, in both registry views.
+// The entries Windows' Apps page shows for the player, from both registry
+// views (one in a 32-bit system, whose views are the same keys).
 std::vector<std::wstring> UninstallEntries()
 {
     std::vector<std::wstring> entries;
@@ -80,7 +81,7 @@ std::vector<std::wstring> UninstallEntries()
                 RegQueryValueExW(entry.get(), L"DisplayName", nullptr, nullptr, reinterpret_cast<BYTE*>(display),
                                  &bytes) == ERROR_SUCCESS &&
                 std::wstring(display) == L"MPlayer")
-                entries.push_back(std::wstring(view == KEY_WOW64_64KEY ? L"64:" : L"32:") + name);
+                entries.push_back(name);
         }
     }
     std::sort(entries.begin(), entries.end());
