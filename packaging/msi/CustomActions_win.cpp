@@ -60,8 +60,7 @@ void Say(MSIHANDLE install, const std::wstring& text, INSTALLMESSAGE kind = INST
     // "[1]": the text as it is, brackets and all.
     MsiRecordSetStringW(record.storage().handle, 0, L"[1]");
     MsiRecordSetStringW(record.storage().handle, 1, (L"brellin: " + text).c_str());
-    MsiProcessMessage(install, static_cast<INSTALLMESSAGE>(kind | (kind == INSTALLMESSAGE_ERROR ? MB_OK : 0)),
-                      record.storage().handle);
+    MsiProcessMessage(install, kind, record.storage().handle);
 }
 
 // The distribution's pz.ini, which the package carries as the binary BrellinSettings
@@ -116,7 +115,6 @@ long RunBrellinc(MSIHANDLE install, const std::wstring& folder, const std::wstri
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = w;
     startup.hStdError = w;
     PROCESS_INFORMATION started{};

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "TestRegistry.h"
@@ -233,22 +234,29 @@ TEST_F(Msi, InstallsAssociatesAndUninstallsToTheRegistryItFound)
     EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".avi"), L"brellintest.otheravi");
 }
 
-// What ASSOCIATE selects is what is associated, and all of it goes at the uninstall.
+// What ASSOCIATE selects is what is associated, every other format is left
+// alone, and all of it goes at the uninstall.
 TEST_F(Msi, AssociatesWhatTheAssociatePropertySelects)
 {
+    const brellin::FormatTable formats = brellin::BuildCatalogue(brellin::BuiltinTextSource()).m_formats;
     struct Case {
         const wchar_t* property;
-        bool avi, mp3, m3u;
+        std::function<bool(size_t row)> selected;
     };
-    for (const Case& c : {Case{L"ASSOCIATE=video", true, false, false}, Case{L"\"ASSOCIATE=mp3, playlist\"", false, true, true},
-                          Case{L"ASSOCIATE=none", false, false, false}}) {
+    const Case cases[] = {
+        {L"ASSOCIATE=video", [&](size_t i) { return formats.FormatTypes[i] == brellin::kFormatVideo; }},
+        {L"\"ASSOCIATE=mp3, playlist\"",
+         [&](size_t i) { return formats.Extensions[i] == L"mp3" || formats.FormatTypes[i] == brellin::kFormatPlaylist; }},
+        {L"ASSOCIATE=none", [](size_t) { return false; }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(ToUtf8(c.property));
         ASSERT_EQ(Install(c.property), 0u) << LastLog();
-        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".avi") == L"mplayer.avi", c.avi);
-        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".mkv") == L"mplayer.mkv", c.avi);
-        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".mp3") == L"mplayer.mp3", c.mp3);
-        EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L".m3u") == L"mplayer.m3u", c.m3u);
-        EXPECT_FALSE(ReadText(HKEY_CLASSES_ROOT, L".swf") == L"mplayer.swf");
+        for (size_t i = 0; i < formats.Extensions.size(); ++i) {
+            const std::wstring& extension = formats.Extensions[i];
+            EXPECT_EQ(ReadText(HKEY_CLASSES_ROOT, L"." + extension) == L"mplayer." + extension, c.selected(i))
+                << ToUtf8(extension);
+        }
         EXPECT_EQ(Uninstall(), 0u) << LastLog();
         ExpectAsBefore("after the uninstall");
     }
