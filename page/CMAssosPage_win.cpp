@@ -99,7 +99,7 @@ bool CMAssosPage::OnInitDialog()
 
     m_model.Load(m_registry, RealFileSystem());
 
-    for (const std::wstring& name : m_model.m_iconSets)
+    for (const std::wstring& name : m_model.IconSets())
         m_iconSetCombo.AddString(name);
     m_iconSetCombo.SetCurSel(m_model.m_iconSetIndex);
     m_list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
@@ -110,7 +110,7 @@ bool CMAssosPage::OnInitDialog()
     m_list.SetRowDescription([this](int row) { return HoverText(row); });
     FitSwitchTexts();
     ShowRows();
-    if (m_model.m_mpcPresent)
+    if (m_model.MpcPresent())
         EnableWindow(m_dshowToMpcButton.hwnd(), TRUE);
     UpdateData(false);
     AddDefaultAppsItem();
