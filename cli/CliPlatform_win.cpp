@@ -4,7 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <memory>
+#include <optional>
 
 #include "app/LanguageChoice_win.h"
 #include "assoc/Win32Registry.h"
@@ -13,6 +13,7 @@
 #include "base/Strings.h"
 #include "cli/CliTexts.h"
 #include "win/Handles.h"
+#include "win/ResourceTexts.h"
 #include "win/SystemServices.h"
 
 namespace brellin {
@@ -66,32 +67,6 @@ bool Write(DWORD which, const std::wstring& text)
     const std::string utf8 = ToUtf8(crlf);
     return WriteAll(handle, utf8.data(), utf8.size());
 }
-
-// The string table of a module read as LoadStringW reads it (blocks of 16
-// counted strings), with kernel32 alone.
-class ModuleTextSource final : public TextSource {
-public:
-    explicit ModuleTextSource(HMODULE module) : m_module(module) {}
-    std::wstring Load(unsigned id) const override
-    {
-        HRSRC found = FindResourceW(m_module, MAKEINTRESOURCEW(id / 16 + 1), MAKEINTRESOURCEW(6)); // RT_STRING
-        if (!found)
-            return {};
-        const auto* data = static_cast<const WCHAR*>(LockResource(LoadResource(m_module, found)));
-        const DWORD units = SizeofResource(m_module, found) / sizeof(WCHAR);
-        if (!data)
-            return {};
-        DWORD at = 0;
-        for (unsigned i = 0; i < id % 16 && at < units; ++i)
-            at += 1 + data[at];
-        if (at >= units || at + 1 + data[at] > units)
-            return {};
-        return std::wstring(data + at + 1, data[at]);
-    }
-
-private:
-    HMODULE m_module; // not owned
-};
 
 } // namespace
 
@@ -168,14 +143,12 @@ int RunBrellinc(int argc, wchar_t** argv)
     const std::wstring self = RunningProgramPath();
     const std::wstring programDir = ProgramDirectoryOf(self);
     const LanguageChoice choice = ChooseDistributionLanguage(programDir);
-    win::UniqueModule language;
-    if (choice.libraryPath.size() > 2)
-        language.reset(LoadLibraryExW(choice.libraryPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    const win::UniqueModule language = LoadLanguageLibrary(choice);
 
     const TableTextSource builtin = CliBuiltinTextSource();
-    std::unique_ptr<TextSource> library;
+    std::optional<win::ResourceTextSource> library;
     if (language)
-        library = std::make_unique<ModuleTextSource>(language.get());
+        library.emplace(language.get());
     const CliTextSource texts(library ? *library : static_cast<const TextSource&>(builtin), builtin);
 
     const CliFileSystem fs(self.substr(0, self.rfind(L'\\') + 1) + L"brellin.exe");

@@ -12,9 +12,9 @@
 #include "combo/ThemeLibrary.h"
 #include "listctrl/XCombo.h"
 #include "session/Probe.h"
-#include "page/ResourceTextSource_win.h"
 #include "win/Dpi.h"
 #include "win/Handles.h"
+#include "win/ResourceTexts.h"
 
 namespace brellin {
 namespace {
@@ -27,7 +27,7 @@ CMAssosPage::CMAssosPage(const AppModules& app) : CMAssosPage(app, Win32Registry
 // becomes the resource module.
 CMAssosPage::CMAssosPage(const AppModules& app, RegistryStore& registry, std::wstring programDir)
     : m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_BRELLIN))),
-      m_model(LoadCatalogue(ResourceTextSource(app.m_languageModule ? app.m_languageModule : win::ResourceModule())),
+      m_model(LoadCatalogue(win::ResourceTextSource(app.m_languageModule ? app.m_languageModule : win::ResourceModule())),
               programDir.empty() ? ProgramDirectoryOf(RunningProgramPath()) : std::move(programDir)),
       m_registry(registry),
       m_templateModule(app.m_savedResourceModule ? app.m_savedResourceModule : win::ResourceModule()),
