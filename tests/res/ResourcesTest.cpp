@@ -41,6 +41,15 @@ HMODULE Program()
     return GetModuleHandleW(nullptr);
 }
 
+// Collects the string table's blocks (each holds ids 16 * (block - 1) on).
+BOOL CALLBACK AddBlock(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR blocks)
+{
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<unsigned>*>(blocks)->push_back(
+            static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
+    return TRUE;
+}
+
 } // namespace
 
 TEST(StringTable, ProgramResourcesHoldTheBuiltinTexts)
@@ -65,15 +74,7 @@ TEST(StringTable, EveryTextOfTheProgramIsABuiltinText)
     for (const BuiltinText& t : HandOffBuiltinTextTable())
         builtin[t.id] = t.text;
     std::vector<unsigned> blocks;
-    EnumResourceNamesW(
-        Program(), RT_STRING,
-        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) {
-            if (IS_INTRESOURCE(name))
-                reinterpret_cast<std::vector<unsigned>*>(found)->push_back(
-                    static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&blocks));
+    EnumResourceNamesW(Program(), RT_STRING, AddBlock, reinterpret_cast<LONG_PTR>(&blocks));
     ASSERT_FALSE(blocks.empty());
     const ResourceTextSource resources(Program());
     size_t texts = 0;
