@@ -14,6 +14,7 @@
 #include "config/Config.h"
 #include "session/AssociationSession.h"
 #include "win/Handles.h"
+#include "win/ResourceTexts.h"
 #include "win/SystemServices.h"
 
 namespace brellin {
@@ -21,17 +22,12 @@ namespace {
 
 constexpr wchar_t kAppName[] = L"brellin";
 
-// A text in the language the page would show.
+// A text in the language the page would show; the built-in one where the library has none.
 std::wstring PageText(const std::wstring& programDir, unsigned id)
 {
-    const LanguageChoice choice = ChooseDistributionLanguage(programDir);
-    win::UniqueModule library;
-    if (!choice.libraryPath.empty())
-        library.reset(LoadLibraryExW(choice.libraryPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-    wchar_t text[512] = {};
-    if (!library || LoadStringW(library.get(), id, text, 512) == 0)
-        LoadStringW(GetModuleHandleW(nullptr), id, text, 512);
-    return text;
+    const win::UniqueModule library = LoadLanguageLibrary(ChooseDistributionLanguage(programDir));
+    std::wstring text = library ? win::ResourceTextSource(library.get()).Load(id) : std::wstring();
+    return text.empty() ? win::ResourceTextSource(GetModuleHandleW(nullptr)).Load(id) : text;
 }
 
 // The user double-clicked a file: whatever keeps the player from starting is said.

@@ -18,6 +18,8 @@ struct LanguageChoice {
     int languageCode = 0;                           // 0 when no language library exists
     unsigned templateId = kTemplateSimplifiedChinese;
     std::wstring libraryPath;                       // empty: built-in texts
+
+    bool HasLibrary() const { return !libraryPath.empty(); }
 };
 
 // programDir ends with a backslash. readLanguageKey gives the "Language" key of

@@ -13,4 +13,12 @@ LanguageChoice ChooseDistributionLanguage(const std::wstring& programDir)
     return ChooseLanguage(programDir, RealFileSystem(), setting, GetSystemDefaultLangID());
 }
 
+win::UniqueModule LoadLanguageLibrary(const LanguageChoice& choice)
+{
+    if (!choice.HasLibrary())
+        return {};
+    return win::UniqueModule(LoadLibraryExW(choice.libraryPath.c_str(), nullptr,
+                                            LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
+}
+
 } // namespace brellin

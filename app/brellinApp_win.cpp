@@ -8,15 +8,15 @@
 #include "catalogue/PageTexts.h"
 #include "page/CMAssosPage_win.h"
 #include "win/Handles.h"
+#include "win/ResourceTexts.h"
 #include "win/Window.h"
 
 namespace brellin {
 // A second copy finds the first by the built-in title and brings it forward.
 bool CbrellinApp::ActivateRunningCopy()
 {
-    wchar_t title[256] = {};
-    LoadStringW(GetModuleHandleW(nullptr), kTextTitle, title, 256);
-    HWND first = FindWindowW(nullptr, title);
+    const std::wstring title = win::ResourceTextSource(GetModuleHandleW(nullptr)).Load(kTextTitle);
+    HWND first = FindWindowW(nullptr, title.c_str());
     if (!first)
         return false;
     HWND popup = GetLastActivePopup(first);
@@ -42,10 +42,10 @@ bool CbrellinApp::InitInstance()
     const LanguageChoice choice = ChooseDistributionLanguage(programDir);
     m_languageCode = choice.languageCode;
     m_dialogTemplateId = choice.templateId;
-    if (choice.libraryPath.size() > 2) {
+    if (choice.HasLibrary()) {
         m_savedResourceModule = win::ResourceModule();
         // Kept loaded for the life of the process: the page reads texts from it.
-        m_languageModule = LoadLibraryW(choice.libraryPath.c_str());
+        m_languageModule = LoadLanguageLibrary(choice).release();
     }
 
     {

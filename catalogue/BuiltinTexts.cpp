@@ -46,7 +46,17 @@ const BuiltinText kTexts[] = {
     {kCategoryAviSynth, L"AviSynth 脚本"},
 };
 
+const BuiltinText kHandOffTexts[] = {
+    {kTextHandOffFailed, L"无法用 MPlayer 打开此文件:\r\n%1"},
+    {kTextHandOffBadName, L"文件名中含有无法传给播放器的字符(引号或控制字符)。"},
+};
+
 } // namespace
+
+std::span<const BuiltinText> HandOffBuiltinTextTable()
+{
+    return kHandOffTexts;
+}
 
 std::span<const BuiltinText> BuiltinTextTable()
 {

@@ -15,8 +15,9 @@
 #include "cli/ErrorTrackingStore.h"
 #include "cli/FormatList.h"
 #include "cli/RegistrySandbox.h"
-#include "session/AssociationSession.h"
 #include "res/version.h"
+#include "session/AssociationSession.h"
+#include "session/ClassesShown.h"
 #include "session/CurrentHandler.h"
 #include "session/Probe.h"
 
@@ -44,11 +45,6 @@ private:
     }
 
     bool LoadSettings(const CliRequest& request);
-    // The rows planned as the session plans them.
-    std::vector<RowPlan> Plan(const std::vector<RowAction>& actions) const
-    {
-        return PlanFormatRows(m_catalogue, m_rows, actions);
-    }
     // The plans of a selection: the rows chosen act, the others are left alone.
     bool Resolve(const CliRequest& request, std::vector<RowPlan>* plans);
     std::vector<RowPlan> RestorePlans() const;
@@ -69,7 +65,6 @@ private:
     ErrorTrackingStore m_store;
     Catalogue m_catalogue;
     CMConfig m_config;
-    FormatRows m_rows; // the catalogue's and pz.ini's
     std::optional<AssociationSession> m_session;
     bool m_quiet = false;
 };
@@ -91,10 +86,6 @@ bool Cli::LoadSettings(const CliRequest& request)
     }
     if (read == SettingsRead::Read)
         m_config.LoadBytes(bytes);
-    m_rows = BuildFormatRows(m_catalogue, m_config);
-    // The defaults file needs the rows alone: no registry, no player, no icons.
-    if (request.command == CliCommand::ExportDefaults)
-        return true;
     SessionOptions options;
     if (request.machine)
         options.scope = AssocScope::Machine;
@@ -102,9 +93,12 @@ bool Cli::LoadSettings(const CliRequest& request)
         options.scope = AssocScope::User;
     options.iconSizeBroadcasts = false;
     options.unassociateWithoutPlayer = true;
+    // The defaults file needs the rows alone: no registry, no player, no icons.
+    options.rowsOnly = request.command == CliCommand::ExportDefaults;
     m_session.emplace(m_store, m_env.fs, m_catalogue, m_env.programDir, m_config, options);
     // As the page shows it: the icon set that earlier associations used.
-    m_session->UseIconSetInUse();
+    if (!options.rowsOnly)
+        m_session->UseIconSetInUse();
     return true;
 }
 
@@ -117,9 +111,9 @@ bool Cli::ProgramKeyExists(const std::wstring& extension, AssocScope scope)
 bool Cli::Resolve(const CliRequest& request, std::vector<RowPlan>* plans)
 {
     const Selection& sel = request.selection;
-    const std::vector<FormatRow>& rows = m_rows.rows;
+    const std::vector<FormatRow>& rows = m_session->Rows().rows;
     // Every row with the extension the real run registers it under.
-    std::vector<RowPlan> planned = Plan({});
+    const std::vector<RowPlan> planned = m_session->PlanRows({});
     std::vector<bool> chosen(rows.size(), false);
     for (size_t i = 0; i < rows.size(); ++i) {
         const FormatType type = rows[i].typeIndex;
@@ -156,7 +150,7 @@ bool Cli::Resolve(const CliRequest& request, std::vector<RowPlan>* plans)
         if (planned[i].skip && !m_quiet)
             Err(FillIn(Text(kCliSkipped), {rows[i].extension}) + L"\n");
     }
-    *plans = Plan(actions);
+    *plans = m_session->PlanRows(actions);
     for (const std::wstring& extension : orphans)
         if (std::none_of(plans->begin(), plans->end(),
                          [&](const RowPlan& p) { return p.acts && SameRegistryName(p.extension, extension); }))
@@ -296,8 +290,8 @@ int Cli::List(bool json)
         IconLibraryDetection ignored;
         ignored.m_iconLibraryDetected = true;
         entry.associated = ProbeAssociation(m_store, extension, ignored);
-        // The per-user program key wins, as in the probe.
-        entry.perUser = entry.associated && ProgramKeyExists(extension, AssocScope::User);
+        // The program key the probe read, and the extension key beside it.
+        entry.perUser = entry.associated && ScopeShowing(m_store, ProgramKeyOf(extension)) == AssocScope::User;
         ReadPreviousHandler(m_store, ClassRootOf(entry.perUser ? AssocScope::User : AssocScope::Machine), extension,
                             entry);
         entry.opensWith = CurrentHandlerOf(m_store, extension).command;

@@ -4,7 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <memory>
+#include <optional>
 
 #include "app/LanguageChoice_win.h"
 #include "assoc/Win32Registry.h"
@@ -12,8 +12,8 @@
 #include "base/Platform.h"
 #include "base/Strings.h"
 #include "cli/CliTexts.h"
-#include "win/ModuleTextSource.h"
 #include "win/Handles.h"
+#include "win/ResourceTexts.h"
 #include "win/SystemServices.h"
 
 namespace brellin {
@@ -67,7 +67,6 @@ bool Write(DWORD which, const std::wstring& text)
     const std::string utf8 = ToUtf8(crlf);
     return WriteAll(handle, utf8.data(), utf8.size());
 }
-
 
 } // namespace
 
@@ -144,14 +143,12 @@ int RunBrellinc(int argc, wchar_t** argv)
     const std::wstring self = RunningProgramPath();
     const std::wstring programDir = ProgramDirectoryOf(self);
     const LanguageChoice choice = ChooseDistributionLanguage(programDir);
-    win::UniqueModule language;
-    if (choice.libraryPath.size() > 2)
-        language.reset(LoadLibraryExW(choice.libraryPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    const win::UniqueModule language = LoadLanguageLibrary(choice);
 
     const TableTextSource builtin = CliBuiltinTextSource();
-    std::unique_ptr<TextSource> library;
+    std::optional<win::ResourceTextSource> library;
     if (language)
-        library = std::make_unique<win::ModuleTextSource>(language.get());
+        library.emplace(language.get());
     const CliTextSource texts(library ? *library : static_cast<const TextSource&>(builtin), builtin);
 
     const CliFileSystem fs(self.substr(0, self.rfind(L'\\') + 1) + L"brellin.exe");

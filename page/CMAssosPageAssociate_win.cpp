@@ -38,7 +38,7 @@ bool CMAssosPage::WriteAssociations(ShellNotifier* shell)
         // The walk changes no cell: the list only has to keep still, and
         // switching its redraw back on would cost a repaint for nothing.
         win::WindowUpdateLock lock(m_list.hwnd());
-        written = m_model.Associate(m_registry, RealFileSystem(), shell);
+        written = m_model.Associate(m_registry, shell);
     }
     if (!written)
         MessageBoxW(hwnd(), Texts().m_textNeedPlayer.c_str(), kMessageCaption, MB_OK);

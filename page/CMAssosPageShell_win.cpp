@@ -78,7 +78,7 @@ unsigned long LaunchDefaultApps(const DefaultAppsTarget& target)
 
 DefaultAppsTarget CMAssosPage::DefaultAppsPage() const
 {
-    return DefaultAppsTargetFor(win::RunningWindowsVersion(), m_model.m_assocScope == AssocScope::User);
+    return DefaultAppsTargetFor(win::RunningWindowsVersion(), m_model.Scope() == AssocScope::User);
 }
 
 void CMAssosPage::AddDefaultAppsItem()

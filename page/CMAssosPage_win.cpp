@@ -12,9 +12,9 @@
 #include "combo/ThemeLibrary.h"
 #include "listctrl/XCombo.h"
 #include "session/Probe.h"
-#include "page/ResourceTextSource_win.h"
 #include "win/Dpi.h"
 #include "win/Handles.h"
+#include "win/ResourceTexts.h"
 
 namespace brellin {
 namespace {
@@ -27,7 +27,7 @@ CMAssosPage::CMAssosPage(const AppModules& app) : CMAssosPage(app, Win32Registry
 // becomes the resource module.
 CMAssosPage::CMAssosPage(const AppModules& app, RegistryStore& registry, std::wstring programDir)
     : m_hIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_BRELLIN))),
-      m_model(LoadCatalogue(ResourceTextSource(app.m_languageModule ? app.m_languageModule : win::ResourceModule())),
+      m_model(LoadCatalogue(win::ResourceTextSource(app.m_languageModule ? app.m_languageModule : win::ResourceModule())),
               programDir.empty() ? ProgramDirectoryOf(RunningProgramPath()) : std::move(programDir)),
       m_registry(registry),
       m_templateModule(app.m_savedResourceModule ? app.m_savedResourceModule : win::ResourceModule()),
@@ -99,7 +99,7 @@ bool CMAssosPage::OnInitDialog()
 
     m_model.Load(m_registry, RealFileSystem());
 
-    for (const std::wstring& name : m_model.m_iconSets)
+    for (const std::wstring& name : m_model.IconSets())
         m_iconSetCombo.AddString(name);
     m_iconSetCombo.SetCurSel(m_model.m_iconSetIndex);
     m_list.Send(LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
@@ -110,7 +110,7 @@ bool CMAssosPage::OnInitDialog()
     m_list.SetRowDescription([this](int row) { return HoverText(row); });
     FitSwitchTexts();
     ShowRows();
-    if (m_model.m_mpcPresent)
+    if (m_model.MpcPresent())
         EnableWindow(m_dshowToMpcButton.hwnd(), TRUE);
     UpdateData(false);
     AddDefaultAppsItem();

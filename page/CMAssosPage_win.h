@@ -3,8 +3,8 @@
 // right-click-menu switches and the list and Associate commands. Usage:
 //   CMAssosPage page({languageModule, savedResourceModule, templateId});
 //   page.DoModal();
-// The page owns its model (PageModel.h: rows, switches, icon sets, paths,
-// scope, texts) and the controls that show it; the commands copy the controls
+// The page owns its model (PageModel.h: rows, switches, the icon set chosen,
+// texts, and the session with paths, scope and icon sets) and the controls that show it; the commands copy the controls
 // into the model, change the model and show the change. Nothing reaches the
 // registry before "Associate".
 #include <windows.h>

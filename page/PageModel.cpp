@@ -4,17 +4,15 @@
 #include <unordered_set>
 
 #include "assoc/RegistryNames.h"
-#include "session/AssociationSession.h"
+#include "session/FormatRows.h"
 #include "session/Probe.h"
 
 namespace brellin {
 
 PageModel::PageModel(Catalogue catalogue, std::wstring programDir)
-    : m_catalogue(std::move(catalogue)), m_programDir(std::move(programDir))
+    : m_ownCatalogue(std::make_unique<Catalogue>(std::move(catalogue))), m_catalogue(*m_ownCatalogue),
+      m_programDir(std::move(programDir))
 {
-    m_defaultIconLibrary = m_programDir + L"micons.dll";
-    m_mplayerPath = m_programDir + L"mplayer.exe";
-    m_mpcPath = m_programDir + L"tools\\mplayerc.exe";
 }
 
 void PageModel::Load(RegistryStore& registry, const FileSystem& fs)
@@ -26,30 +24,18 @@ void PageModel::Load(RegistryStore& registry, const FileSystem& fs)
 
 void PageModel::Load(const CMConfig& settings, RegistryStore& registry, const FileSystem& fs)
 {
-    m_settings = settings;
-    const AssociationSession session(registry, fs, m_catalogue, m_programDir, settings);
-    m_assocScope = session.Scope();
-    m_iconSets = session.IconSets();
-    m_iconSetIndex = 0;
+    const AssociationSession& session = m_session.emplace(registry, fs, m_catalogue, m_programDir, settings);
+    const MenuSwitches switches = session.Switches();
+    m_rightMenuOpen = switches.rightMenuOpen;
+    m_rightMenuPlay = switches.rightMenuPlay;
+    m_dshowToMpc = switches.dshowToMpc;
 
-    const FormatRows& rows = session.Rows();
-    m_rightMenuOpen = rows.rightMenuOpen;
-    m_rightMenuPlay = rows.rightMenuPlay;
-    m_rows.clear();
-    m_rows.reserve(rows.rows.size());
-    for (const FormatRow& row : rows.rows)
-        m_rows.push_back({row.extension, row.description, row.typeIndex, false, row.builtin});
+    m_rows = ListRowsOf(session.Rows());
     // The icon set shown is the one the built-in formats were associated with.
     const size_t builtin = std::min(m_rows.size(), static_cast<size_t>(m_catalogue.m_builtinCount));
     for (size_t i = 0; i < builtin; ++i)
         m_rows[i].ticked = ProbeAssociation(registry, m_rows[i].extension);
     m_iconSetIndex = session.IconSetIndexOf(m_iconLibrary);
-
-    m_mpcPresent = session.MpcPresent();
-    if (m_mpcPresent)
-        m_dshowToMpc = 1;
-    m_specialConfigPresent = session.Settings().m_specialConfigPresent;
-
     for (size_t i = builtin; i < m_rows.size(); ++i)
         m_rows[i].ticked = ProbeAssociation(registry, UserExtensionOf(m_rows[i].extension));
     LoadUnlistedProgramKeys(registry);
@@ -142,20 +128,9 @@ void PageModel::TickVideo()
 
 AssocSettings PageModel::CurrentAssocSettings() const
 {
-    AssocSettings s;
-    s.m_mplayerPath = m_mplayerPath;
-    s.m_programDir = m_programDir;
-    s.m_iconLibrary = m_iconLibrary;
-    s.m_mpcPath = m_mpcPath;
-    s.m_specialConfigPresent = m_specialConfigPresent;
-    s.m_rightMenuOpen = m_rightMenuOpen;
-    s.m_rightMenuPlay = m_rightMenuPlay;
-    s.m_dshowToMpc = m_dshowToMpc;
-    s.m_textUse = m_catalogue.m_texts.m_textUse;
-    s.m_textOpen = m_catalogue.m_texts.m_textOpen;
-    s.m_textPlay = m_catalogue.m_texts.m_textPlay;
-    s.m_scope = m_assocScope;
-    return s;
+    AssocSettings settings = WithSwitches(m_session->Settings(), Switches());
+    settings.m_iconLibrary = m_iconLibrary;
+    return settings;
 }
 
 std::vector<ListRowValues> PageModel::ListRows() const
@@ -172,12 +147,12 @@ std::vector<ListRowValues> PageModel::ListRows() const
     return values;
 }
 
-bool PageModel::Associate(RegistryStore& registry, const FileSystem& fs, ShellNotifier* shell)
+bool PageModel::Associate(RegistryStore& store, ShellNotifier* shell)
 {
-    AssociationSession session(registry, fs, m_catalogue, m_programDir, m_settings, {.scope = m_assocScope});
-    session.Settings() = CurrentAssocSettings();
+    AssociationSession& session = *m_session;
+    session.UseSwitches(Switches());
     session.UseIconSet(m_iconSetIndex, m_iconSetName);
-    m_lastReport = session.Write(registry, session.Plan(ListRows()), shell);
+    m_lastReport = session.Write(store, session.Plan(ListRows()), shell);
     if (m_lastReport.playerMissing)
         return false;
     m_iconLibrary = session.Settings().m_iconLibrary;

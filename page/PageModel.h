@@ -1,14 +1,17 @@
 #pragma once
 // The page without its window: the format rows with their ticks, the three
-// right-click-menu switches, the icon sets, the paths and the scope, loaded
-// from pz.ini, the registry and the distribution's files; the list commands
-// change it and "Associate" writes what it holds.
+// right-click-menu switches and the icon set chosen, loaded from pz.ini, the
+// registry and the distribution's files; the list commands change it and
+// "Associate" writes what it holds. The paths, files, scope and icon sets
+// are the association session's (AssociationSession.h), made at Load.
 //   PageModel model(BuildCatalogue(texts), programDir);
 //   model.Load(registry, RealFileSystem());   // pz.ini of programDir
 //   model.TickVideo();
-//   if (!model.Associate(registry, fs, &shell)) ...   // no player: nothing written
+//   if (!model.Associate(registry, &shell)) ...   // no player: nothing written
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "base/Platform.h"
 #include "catalogue/Catalogue.h"
 #include "config/Config.h"
+#include "session/AssociationSession.h"
 
 namespace brellin {
 
@@ -39,9 +43,17 @@ public:
     void Load(RegistryStore& registry, const FileSystem& fs);
     // The built-in rows, then the user's formats of the settings, each ticked
     // when the player owns it; then the formats of program keys of ours that
-    // no row names, ticked. Also the scope, the switches, the icon sets and
-    // what the distribution has.
+    // no row names, ticked. Also the switches and the icon set in use. The
+    // session made here reads `registry` and `fs` until the next Load.
     void Load(const CMConfig& settings, RegistryStore& registry, const FileSystem& fs);
+
+    // The session's, once loaded: what the registrations read (paths, files,
+    // texts, scope), the icon sets found, and whether the DirectShow switch
+    // can be ticked.
+    const AssocSettings& Settings() const { return m_session->Settings(); }
+    AssocScope Scope() const { return m_session->Scope(); }
+    const std::vector<std::wstring>& IconSets() const { return m_session->IconSets(); }
+    bool MpcPresent() const { return m_session->MpcPresent(); }
 
     // The list commands. Add appends an unticked user row (video, the
     // prompt as its description) and gives its index. Delete refuses a
@@ -60,44 +72,45 @@ public:
     void ReadRows(int count, const std::function<std::wstring(int row, int column)>& cell,
                   const std::function<bool(int row)>& ticked);
 
-    // What "Associate" hands to the registrations, and the rows its walk reads.
+    // What the registrations read with the page's switches and icon library
+    // as they stand, and the rows the walk reads.
     AssocSettings CurrentAssocSettings() const;
     std::vector<ListRowValues> ListRows() const;
-    bool PlayerPresent(const FileSystem& fs) const { return fs.Exists(m_mplayerPath); }
     // False, with nothing written, when the player is missing. Otherwise the
-    // association session of every row (AssociationSession.h) with the icon
-    // set chosen, the shell told when given; m_lastReport tells what failed,
-    // and user rows whose names were passed over are no longer ticked.
-    bool Associate(RegistryStore& registry, const FileSystem& fs, ShellNotifier* shell = nullptr);
+    // session of Load writes every row to `store` (that registry, or a store
+    // on it) with the page's switches and the icon set chosen, and tells the
+    // shell when given; m_lastReport tells what failed, and user rows whose
+    // names were passed over are no longer ticked.
+    bool Associate(RegistryStore& store, ShellNotifier* shell = nullptr);
 
     // Whether the player owns `extension`; the first associated format probed
     // also tells the icon library of earlier associations.
     bool ProbeAssociation(RegistryStore& registry, const std::wstring& extension);
 
-    Catalogue m_catalogue; // texts, built-in formats, the Type cell's choices
+private:
+    std::unique_ptr<Catalogue> m_ownCatalogue; // where the session finds it, wherever the model moves
+
+public:
+    Catalogue& m_catalogue; // texts, built-in formats, the Type cell's choices
     std::vector<PageRow> m_rows;
+    // The dialog's switches: check boxes 1109, 1110 and 1111.
     int m_rightMenuOpen = 1;
     int m_rightMenuPlay = 0;
     int m_dshowToMpc = 0;
-    bool m_mpcPresent = false; // the DirectShow switch can be ticked
-    // The icon sets: "micons.dll", then those under "skin\"; the one chosen and its name as shown.
-    std::vector<std::wstring> m_iconSets;
+    // The icon set chosen and its name as shown (an index into IconSets()).
     int m_iconSetIndex = 0;
     std::wstring m_iconSetName;
+    // The icon library that earlier associations named; after Associate the one written.
     std::wstring m_iconLibrary = L"micons.dll";
     bool m_iconLibraryDetected = false;
-    std::wstring m_defaultIconLibrary;
-    std::wstring m_programDir;
-    std::wstring m_mplayerPath;
-    std::wstring m_mpcPath;
-    bool m_specialConfigPresent = false;
-    // Where Associate writes the class keys: pz.ini's "assos_scope".
-    AssocScope m_assocScope = AssocScope::Machine;
     AssociateReport m_lastReport;
 
 private:
-    CMConfig m_settings; // pz.ini as loaded
+    MenuSwitches Switches() const { return {m_rightMenuOpen, m_rightMenuPlay, m_dshowToMpc}; }
     void LoadUnlistedProgramKeys(RegistryStore& registry);
+
+    std::wstring m_programDir;
+    std::optional<AssociationSession> m_session;
 };
 
 } // namespace brellin

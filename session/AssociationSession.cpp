@@ -43,20 +43,39 @@ AssociationSession::AssociationSession(RegistryStore& registry, const FileSystem
     s.m_mplayerPath = s.m_programDir + L"mplayer.exe";
     s.m_mpcPath = s.m_programDir + L"tools\\mplayerc.exe";
     s.m_iconLibrary = s.m_programDir + kDefaultIconSet;
-    s.m_specialConfigPresent = fs.Exists(s.m_programDir + L"SpecialConfig");
     s.m_rightMenuOpen = m_rows.rightMenuOpen;
     s.m_rightMenuPlay = m_rows.rightMenuPlay;
-    // The page ticks the switch when Media Player Classic is there.
-    s.m_dshowToMpc = MpcPresent() ? 1 : 0;
     const PageTexts& t = catalogue.m_texts;
     s.m_textUse = t.m_textUse;
     s.m_textOpen = t.m_textOpen;
     s.m_textPlay = t.m_textPlay;
+    if (m_options.rowsOnly)
+        return;
+    s.m_specialConfigPresent = fs.Exists(s.m_programDir + L"SpecialConfig");
+    s.m_dshowToMpc = MpcPresent() ? 1 : 0;
     s.m_scope = ScopeOf(registry, config, m_options);
 
     m_iconSets = {kDefaultIconSet};
     for (std::wstring& name : fs.FindFiles(s.m_programDir + L"skin\\micons*.dll"))
         m_iconSets.push_back(std::move(name));
+}
+
+MenuSwitches AssociationSession::Switches() const
+{
+    return {m_settings.m_rightMenuOpen, m_settings.m_rightMenuPlay, m_settings.m_dshowToMpc};
+}
+
+void AssociationSession::UseSwitches(const MenuSwitches& switches)
+{
+    m_settings = WithSwitches(std::move(m_settings), switches);
+}
+
+AssocSettings WithSwitches(AssocSettings settings, const MenuSwitches& switches)
+{
+    settings.m_rightMenuOpen = switches.rightMenuOpen;
+    settings.m_rightMenuPlay = switches.rightMenuPlay;
+    settings.m_dshowToMpc = switches.dshowToMpc;
+    return settings;
 }
 
 int AssociationSession::IconSetIndexOf(const std::wstring& libraryName) const

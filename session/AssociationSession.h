@@ -34,7 +34,19 @@ struct SessionOptions {
     // brellinc gives formats back without mplayer.exe: an uninstaller may run
     // after the player is gone. The dialog writes nothing without it.
     bool unassociateWithoutPlayer = false;
+    // brellinc's export-defaults needs the rows and their plans alone: the
+    // session then reads neither the registry nor the disk (no scope, no
+    // files, no icon sets).
+    bool rowsOnly = false;
 };
+
+// The dialog's right-click-menu switches, as its check boxes hold them.
+struct MenuSwitches {
+    int rightMenuOpen = 1;
+    int rightMenuPlay = 0;
+    int dshowToMpc = 0;
+};
+AssocSettings WithSwitches(AssocSettings settings, const MenuSwitches& switches);
 
 class AssociationSession {
 public:
@@ -45,9 +57,12 @@ public:
 
     // The built-in rows, then pz.ini's user formats, with its two menu switches.
     const FormatRows& Rows() const { return m_rows; }
-    // What the registrations read; the dialog puts its switches in.
+    // What the registrations read.
     const AssocSettings& Settings() const { return m_settings; }
-    AssocSettings& Settings() { return m_settings; }
+    // The switches as pz.ini and the files set them (the DirectShow one is
+    // ticked when Media Player Classic is there); the dialog's own replace them.
+    MenuSwitches Switches() const;
+    void UseSwitches(const MenuSwitches& switches);
     AssocScope Scope() const { return m_settings.m_scope; }
     bool PlayerPresent() const { return m_fs.Exists(m_settings.m_mplayerPath); }
     bool MpcPresent() const { return m_fs.Exists(m_settings.m_mpcPath); }

@@ -1,8 +1,11 @@
 #include "session/CurrentHandler.h"
 
+#include <optional>
+
 #include "assoc/AssocScope.h"
 #include "assoc/CReg.h"
 #include "assoc/Registration.h"
+#include "session/ClassesShown.h"
 
 namespace brellin {
 namespace {
@@ -13,22 +16,21 @@ std::wstring TextValue(RegistryStore& store, RegRoot root, const std::wstring& p
     return reg.QueryString(root, path, name) && reg.Type() == kRegSz ? reg.Text() : std::wstring();
 }
 
-// The per-user class key when there is one, else the machine's; nothing when
-// neither exists.
-const ClassRoot* ClassesHolding(RegistryStore& store, const std::wstring& key)
+// The class root of the key Windows shows; nothing when neither exists.
+std::optional<ClassRoot> ClassesHolding(RegistryStore& store, const std::wstring& key)
 {
-    static const ClassRoot user = ClassRootOf(AssocScope::User);
-    static const ClassRoot machine = ClassRootOf(AssocScope::Machine);
-    if (KeyExists(store, user.root, user.PathOf(key)))
-        return &user;
-    return KeyExists(store, machine.root, machine.PathOf(key)) ? &machine : nullptr;
+    const AssocScope scope = ScopeShowing(store, key);
+    const ClassRoot classes = ClassRootOf(scope);
+    if (scope == AssocScope::Machine && !KeyExists(store, classes.root, classes.PathOf(key)))
+        return std::nullopt;
+    return classes;
 }
 
 } // namespace
 
 std::wstring ClassKeyText(RegistryStore& store, const std::wstring& key, const std::wstring& name)
 {
-    const ClassRoot* classes = ClassesHolding(store, key);
+    const std::optional<ClassRoot> classes = ClassesHolding(store, key);
     return classes ? TextValue(store, classes->root, classes->PathOf(key), name) : std::wstring();
 }
 
@@ -50,7 +52,7 @@ CurrentHandler CurrentHandlerOf(RegistryStore& store, const std::wstring& extens
     now.chosenInWindows = !now.progId.empty();
     if (!now.chosenInWindows)
         now.progId = now.extensionsOwn;
-    now.classExists = !now.progId.empty() && ClassesHolding(store, now.progId);
+    now.classExists = !now.progId.empty() && ClassesHolding(store, now.progId).has_value();
     if (!now.classExists)
         return now;
     std::wstring verb = ClassKeyText(store, now.progId + L"\\shell");

@@ -1,10 +1,8 @@
 #pragma once
 // What opens a format now, one rule for the page's tip and brellinc's list,
 // read as Windows decides it: the user's choice in Windows (UserChoice)
-// first, then the class the extension names. Each class key is read the way
-// the probe reads program keys: the per-user key under HKCU\Software\Classes
-// when it exists, else the one in HKEY_CLASSES_ROOT (Wine does not merge
-// the two, Windows shows the per-user one first).
+// first, then the class the extension names. Each class key is read where
+// Windows shows it (ClassesShown.h), as the probe reads program keys.
 //   const CurrentHandler now = CurrentHandlerOf(store, L"avi");
 //   now.command  // what Explorer runs on a double click; empty: nothing
 #include <string>

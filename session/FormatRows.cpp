@@ -46,6 +46,15 @@ ListRowValues ListRowOf(const FormatRow& row, bool ticked)
     return {row.extension, row.description, row.typeIndex, ticked, row.builtin};
 }
 
+std::vector<ListRowValues> ListRowsOf(const FormatRows& rows)
+{
+    std::vector<ListRowValues> values;
+    values.reserve(rows.rows.size());
+    for (const FormatRow& row : rows.rows)
+        values.push_back(ListRowOf(row, false));
+    return values;
+}
+
 RowPlan PlanFormatRow(const Catalogue& catalogue, const FormatRows& rows, int row, bool ticked)
 {
     return PlanRow(catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, row,
@@ -55,11 +64,7 @@ RowPlan PlanFormatRow(const Catalogue& catalogue, const FormatRows& rows, int ro
 std::vector<RowPlan> PlanFormatRows(const Catalogue& catalogue, const FormatRows& rows,
                                     const std::vector<RowAction>& actions)
 {
-    std::vector<ListRowValues> values;
-    values.reserve(rows.rows.size());
-    for (const FormatRow& row : rows.rows)
-        values.push_back(ListRowOf(row, false));
-    return PlanRows(catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, values, actions);
+    return PlanRows(catalogue.m_formats, catalogue.m_texts, catalogue.m_builtinCount, ListRowsOf(rows), actions);
 }
 
 } // namespace brellin

@@ -34,6 +34,8 @@ FormatRows BuildFormatRows(const Catalogue& catalogue, const CMConfig& config);
 
 // The values the Associate walk reads from list row `row`.
 ListRowValues ListRowOf(const FormatRow& row, bool ticked);
+// Every row so, unticked: the list as start-up fills it.
+std::vector<ListRowValues> ListRowsOf(const FormatRows& rows);
 
 // What registering list row `row` does: PlanRow with the catalogue.
 RowPlan PlanFormatRow(const Catalogue& catalogue, const FormatRows& rows, int row, bool ticked);

@@ -7,6 +7,7 @@
 #include "assoc/Registration.h"
 #include "assoc/RegistryNames.h"
 #include "base/Strings.h"
+#include "session/ClassesShown.h"
 
 namespace brellin {
 namespace {
@@ -29,14 +30,7 @@ std::wstring IconLibraryNameOf(const std::wstring& defaultIcon)
 bool ProbeAssociation(RegistryStore& store, const std::wstring& extension, IconLibraryDetection& detection)
 {
     const std::wstring programKey = ProgramKeyOf(extension);
-    // The per-user key, when there is one, is what Windows shows in the merged
-    // classes; Wine does not merge, so it is looked at first here.
-    ClassRoot classes = ClassRootOf(AssocScope::User);
-    {
-        StoreKey userKey(store);
-        if (store.OpenKey(classes.root, classes.PathOf(programKey), RegAccess::Read, userKey.put()) != kRegOk)
-            classes = ClassRootOf(AssocScope::Machine);
-    }
+    const ClassRoot classes = ClassRootOf(ScopeShowing(store, programKey));
     if (!CReg(store, classes).QueryString(programKey, L""))
         return false;
     if (!detection.m_iconLibraryDetected) {

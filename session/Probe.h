@@ -19,8 +19,8 @@ struct IconLibraryDetection {
     bool m_iconLibraryDetected = false;
 };
 
-// True while mplayer.<extension> has a readable default value: the per-user
-// key under HKCU\Software\Classes when it exists, else the one in HKCR.
+// True while mplayer.<extension> has a readable default value, read where
+// Windows shows the key (ClassesShown.h).
 bool ProbeAssociation(RegistryStore& store, const std::wstring& extension, IconLibraryDetection& detection);
 
 // A program key "mplayer." + extension found in the per-user classes or HKCR.

@@ -165,10 +165,10 @@ void Window::Detach()
     WindowLink* link = LinkOf(m_hwnd);
     if (link && link->window == this) {
         if (!link->subclassed || GetWindowLongPtrW(m_hwnd, GWLP_WNDPROC) == kProcedure) {
+            const std::unique_ptr<WindowLink> taken(link); // the window's until now
             if (link->subclassed)
                 SetWindowLongPtrW(m_hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(link->previous));
             SetLink(m_hwnd, nullptr);
-            delete link;
         } else {
             link->window = nullptr; // another procedure is above ours: ours stays and passes on
         }

@@ -15,6 +15,9 @@
 // system's controls, dialogs) are subclassed. The object is found through the
 // window's GWLP_USERDATA, which belongs to this layer for every window it
 // attaches: a read in the process, no wineserver round trip per message.
+// (comctl32's SetWindowSubclass would cost two per message under Wine, where
+// it keeps its chain in a window property: the page's test with a thousand
+// rows took minutes instead of seconds.)
 //
 // Ownership: the object owns nothing but its attachment; whoever owns the object
 // destroys the window (DestroyWindow) or lets the parent do it. The attachment

@@ -19,7 +19,7 @@
 #include "cli/CliTexts.h"
 #include "packaging/msi/AssociateProperty.h"
 #include "win/Handles.h"
-#include "win/ModuleTextSource.h"
+#include "win/ResourceTexts.h"
 
 namespace {
 
@@ -170,7 +170,7 @@ __declspec(dllexport) UINT __stdcall Prepare(MSIHANDLE install)
     const std::string settings = PackagedSettings(install);
     // brellinc's messages in English, from the texts this library carries.
     const brellin::TableTextSource builtin = brellin::CliBuiltinTextSource();
-    const win::ModuleTextSource english(ThisLibrary());
+    const win::ResourceTextSource english(ThisLibrary());
     const brellin::CliTextSource texts(english, builtin);
     const brellin::AssociateRequest request = brellin::ReadAssociateProperty(value, &settings, texts);
     if (!request.error.empty()) {

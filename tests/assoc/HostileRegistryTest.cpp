@@ -82,11 +82,12 @@ protected:
     // Other programs' entries around ".x", which must all survive.
     void Neighbours()
     {
-        Put(L".x", L"Content Type", L"video/x-test");
-        Put(L".x\\OpenWithList\\other.exe", L"", L"");
-        Put(L"xFile\\shell\\open\\command", L"", L"other.exe \"%1\"");
+        PutTexts(store(), RegRoot::ClassesRoot, L"",
+                 {{L".x", L"Content Type", L"video/x-test"}, {L".x\\OpenWithList\\other.exe", L"", L""},
+                  {L"xFile\\shell\\open\\command", L"", L"other.exe \"%1\""}},
+                 Terminator::Counted);
         WriteRaw(store(), RegRoot::CurrentUser, kExplorer + L"x\\OpenWithProgids", L"otherApp.x", kRegNone, {});
-        WriteRaw(store(), RegRoot::CurrentUser, kExplorer + L"x\\UserChoice", L"Progid", kRegSz, Utf16(L"otherApp.x"));
+        PutTexts(store(), RegRoot::CurrentUser, kExplorer, {{L"x\\UserChoice", L"Progid", L"otherApp.x"}});
     }
     // Every key opened was closed again (the in-memory registry counts them).
     void ExpectNoOpenKeys(const std::string& what)

@@ -16,15 +16,15 @@ protected:
     // Other formats and other programs' entries around the one under test.
     void Neighbours()
     {
-        Put(L".mkv", L"", L"mkvFile");
-        Put(L".mkv", L"mplayer backup", L"oldHandler");
-        Put(L"mkvFile\\shell\\open\\command", L"", L"other.exe \"%1\"");
-        Put(L".x", L"Content Type", L"video/x-test");
-        Put(L".x\\OpenWithList\\other.exe", L"", L"");
+        PutTexts(store(), RegRoot::ClassesRoot, L"",
+                 {{L".mkv", L"", L"mkvFile"}, {L".mkv", L"mplayer backup", L"oldHandler"},
+                  {L"mkvFile\\shell\\open\\command", L"", L"other.exe \"%1\""},
+                  {L".x", L"Content Type", L"video/x-test"}, {L".x\\OpenWithList\\other.exe", L"", L""}},
+                 Terminator::Counted);
         WriteRaw(store(), RegRoot::CurrentUser, kExplorer + L"x\\OpenWithProgids", L"otherApp.x", kRegNone, {});
-        WriteRaw(store(), RegRoot::CurrentUser, kExplorer + L"x\\OpenWithList", L"a", kRegSz, Utf16(L"other.exe"));
-        WriteRaw(store(), RegRoot::CurrentUser, L"Control Panel\\Desktop\\WindowMetrics", L"Shell Icon Size", kRegSz,
-                 Utf16(L"32"));
+        PutTexts(store(), RegRoot::CurrentUser, L"",
+                 {{kExplorer + L"x\\OpenWithList", L"a", L"other.exe"},
+                  {L"Control Panel\\Desktop\\WindowMetrics", L"Shell Icon Size", L"32"}});
     }
 
     static Snapshot WithoutProgramKey(Snapshot s)

@@ -102,6 +102,14 @@ std::vector<std::uint8_t> Utf16(const std::wstring& text)
     return out;
 }
 
+void PutTexts(RegistryStore& store, RegRoot root, const std::wstring& prefix, const std::vector<OtherText>& texts,
+              Terminator terminator)
+{
+    for (const OtherText& t : texts)
+        WriteRaw(store, root, prefix + t.key, t.name, kRegSz,
+                 Utf16(terminator == Terminator::Counted ? t.text + L'\0' : t.text));
+}
+
 void DeleteTree(RegistryStore& store, RegRoot root, const std::wstring& path)
 {
     std::vector<std::wstring> children;

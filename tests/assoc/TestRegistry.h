@@ -39,6 +39,18 @@ using brellin::KeyExists; // assoc/RegistryStore.h
 void WriteRaw(RegistryStore& store, RegRoot root, const std::wstring& path, const std::wstring& name,
               std::uint32_t type, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> Utf16(const std::wstring& text); // no terminator
+
+// Other programs' entries that a test puts around the formats it works on:
+// REG_SZ texts under root and prefix, each without a terminator, or with one
+// counted (Terminator::Counted) as many programs store them.
+struct OtherText {
+    std::wstring key;
+    std::wstring name;
+    std::wstring text;
+};
+enum class Terminator { None, Counted };
+void PutTexts(RegistryStore& store, RegRoot root, const std::wstring& prefix, const std::vector<OtherText>& texts,
+              Terminator terminator = Terminator::None);
 // Deletes the key with everything below it, leaves first.
 void DeleteTree(RegistryStore& store, RegRoot root, const std::wstring& path);
 

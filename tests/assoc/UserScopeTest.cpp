@@ -162,16 +162,14 @@ protected:
     // own choices in Explorer.
     void LivedInMachine()
     {
-        MachineText(L".avi", L"", L"aviFile");
-        MachineText(L"aviFile\\shell\\open\\command", L"", L"wmp.exe \"%1\"");
-        MachineText(L".mp3", L"", L"mp3File");
-        MachineText(L".mp3", L"Content Type", L"audio/mpeg");
-        UserText(L".m3u", L"", L"userPlaylists");
-        UserText(L"userPlaylists\\shell\\open\\command", L"", L"lists.exe \"%1\"");
-        UserText(L"Applications\\other.exe\\shell\\open\\command", L"", L"other.exe \"%1\"");
-        for (const wchar_t* ext : {L"avi", L"mp3"})
-            WriteRaw(m_registry, RegRoot::CurrentUser, kExplorer + ext + L"\\UserChoice", L"ProgId", kRegSz,
-                     Utf16(L"chosen"));
+        PutTexts(m_registry, RegRoot::LocalMachine, L"Software\\Classes\\",
+                 {{L".avi", L"", L"aviFile"}, {L"aviFile\\shell\\open\\command", L"", L"wmp.exe \"%1\""},
+                  {L".mp3", L"", L"mp3File"}, {L".mp3", L"Content Type", L"audio/mpeg"}});
+        PutTexts(m_registry, RegRoot::CurrentUser, kUserClasses + L"\\",
+                 {{L".m3u", L"", L"userPlaylists"}, {L"userPlaylists\\shell\\open\\command", L"", L"lists.exe \"%1\""},
+                  {L"Applications\\other.exe\\shell\\open\\command", L"", L"other.exe \"%1\""}});
+        PutTexts(m_registry, RegRoot::CurrentUser, kExplorer,
+                 {{L"avi\\UserChoice", L"ProgId", L"chosen"}, {L"mp3\\UserChoice", L"ProgId", L"chosen"}});
     }
 
     MemoryRegistry m_registry;

@@ -37,11 +37,9 @@ protected:
     // Previous handlers and other programs' entries around the formats.
     void Neighbours()
     {
-        Put(L".avi", L"", L"aviFile");
-        Put(L"aviFile\\shell\\open\\command", L"", L"player.exe \"%1\"");
-        Put(L".mp3", L"", L"mp3File");
-        Put(L".m3u", L"", L"m3uFile");
-        Put(L".xyz", L"", L"xyzFile");
+        PutTexts(store(), RegRoot::ClassesRoot, L"",
+                 {{L".avi", L"", L"aviFile"}, {L"aviFile\\shell\\open\\command", L"", L"player.exe \"%1\""},
+                  {L".mp3", L"", L"mp3File"}, {L".m3u", L"", L"m3uFile"}, {L".xyz", L"", L"xyzFile"}});
     }
 };
 BRELLIN_INSTANTIATE_FOR_STORES(CliCommands);

@@ -87,16 +87,16 @@ TEST_F(PageModelTest, AFreshDistributionLoadsTheBuiltinRowsUntickedWithTheDefaul
     EXPECT_EQ(model.m_rightMenuOpen, 1);
     EXPECT_EQ(model.m_rightMenuPlay, 0);
     EXPECT_EQ(model.m_dshowToMpc, 0);
-    EXPECT_FALSE(model.m_mpcPresent);
-    EXPECT_FALSE(model.m_specialConfigPresent);
-    EXPECT_EQ(model.m_iconSets, std::vector<std::wstring>{L"micons.dll"});
+    EXPECT_FALSE(model.MpcPresent());
+    EXPECT_FALSE(model.Settings().m_specialConfigPresent);
+    EXPECT_EQ(model.IconSets(), std::vector<std::wstring>{L"micons.dll"});
     EXPECT_EQ(model.m_iconSetIndex, 0);
     EXPECT_EQ(model.m_iconLibrary, L"micons.dll");
     EXPECT_FALSE(model.m_iconLibraryDetected);
-    EXPECT_EQ(model.m_assocScope, AssocScope::Machine);
-    EXPECT_EQ(model.m_mplayerPath, kDir + L"mplayer.exe");
-    EXPECT_EQ(model.m_mpcPath, kDir + L"tools\\mplayerc.exe");
-    EXPECT_EQ(model.m_defaultIconLibrary, kDir + L"micons.dll");
+    EXPECT_EQ(model.Scope(), AssocScope::Machine);
+    EXPECT_EQ(model.Settings().m_mplayerPath, kDir + L"mplayer.exe");
+    EXPECT_EQ(model.Settings().m_mpcPath, kDir + L"tools\\mplayerc.exe");
+    EXPECT_EQ(model.Settings().m_iconLibrary, kDir + L"micons.dll");
     EXPECT_EQ(disk.searches, std::vector<std::wstring>{kDir + L"skin\\micons*.dll"});
 }
 
@@ -176,15 +176,15 @@ TEST_F(PageModelTest, LoadsFromSettingsRegistryAndFiles)
         const PageModel model = LoadedFrom(c.ini, store, files);
         EXPECT_EQ(Ticked(model), c.ticked);
         EXPECT_EQ(model.m_rows.size(), c.rows);
-        EXPECT_EQ(model.m_iconSets.size(), c.iconSets.size() + 1);
+        EXPECT_EQ(model.IconSets().size(), c.iconSets.size() + 1);
         EXPECT_EQ(model.m_iconSetIndex, c.iconSetIndex);
         EXPECT_EQ(model.m_iconLibrary, c.iconLibrary);
         EXPECT_EQ(model.m_rightMenuOpen, c.open);
         EXPECT_EQ(model.m_rightMenuPlay, c.play);
         EXPECT_EQ(model.m_dshowToMpc, c.dshowToMpc);
-        EXPECT_EQ(model.m_mpcPresent, c.dshowToMpc == 1);
-        EXPECT_EQ(model.m_specialConfigPresent, c.specialConfig);
-        EXPECT_EQ(model.m_assocScope, c.scope);
+        EXPECT_EQ(model.MpcPresent(), c.dshowToMpc == 1);
+        EXPECT_EQ(model.Settings().m_specialConfigPresent, c.specialConfig);
+        EXPECT_EQ(model.Scope(), c.scope);
     }
 }
 
@@ -374,7 +374,7 @@ TEST_F(PageModelTest, AssociateWithoutThePlayerWritesNothing)
 {
     PageModel model = Loaded();
     model.TickAll();
-    EXPECT_FALSE(model.Associate(registry, disk));
+    EXPECT_FALSE(model.Associate(registry));
     EXPECT_FALSE(HasClass(L"mplayer.avi"));
     EXPECT_EQ(model.m_iconLibrary, L"micons.dll");
 }
@@ -392,7 +392,7 @@ TEST_F(PageModelTest, AssociateWritesWhatTheNextStartLoads)
     model.m_rows[static_cast<size_t>(added)].ticked = true;
     model.m_iconSetIndex = 1;
     model.m_iconSetName = L"micons2.dll";
-    ASSERT_TRUE(model.Associate(registry, disk));
+    ASSERT_TRUE(model.Associate(registry));
     EXPECT_EQ(model.m_iconLibrary, kDir + L"skin\\micons2.dll");
     EXPECT_FALSE(model.m_lastReport.AnythingToSay());
     EXPECT_EQ(model.m_lastReport.owned, (std::vector<std::wstring>{L"avi", L"mkv2", L"zzz"}));
@@ -407,7 +407,7 @@ TEST_F(PageModelTest, AssociateWritesWhatTheNextStartLoads)
     // Unticking gives the formats back.
     PageModel undo = Loaded("assos_video=mkv2=mine\n");
     undo.TickNone();
-    ASSERT_TRUE(undo.Associate(registry, disk));
+    ASSERT_TRUE(undo.Associate(registry));
     EXPECT_FALSE(HasClass(L"mplayer.avi"));
     EXPECT_EQ(Ticked(Loaded("assos_video=mkv2=mine\n")), std::vector<int>{});
 }
@@ -424,7 +424,7 @@ TEST_F(PageModelTest, AssociateNamesThePassedOverFormatsAndUnticksThem)
         model.m_rows[static_cast<size_t>(row)].extension = name;
         model.m_rows[static_cast<size_t>(row)].ticked = true;
     }
-    ASSERT_TRUE(model.Associate(registry, disk));
+    ASSERT_TRUE(model.Associate(registry));
     const AssociateReport& report = model.m_lastReport;
     EXPECT_EQ(report.passedOver, (std::vector<std::wstring>{L"x/y", L"semi;co", L"quo\"te"}));
     EXPECT_EQ(report.owned, std::vector<std::wstring>{L"ok"});
@@ -450,7 +450,7 @@ TEST_F(PageModelTest, ARefusedRegistrationOfThePlayerIsInTheReport)
     disk.files = {kDir + L"mplayer.exe"};
     PageModel model = Loaded();
     model.m_rows[kAvi].ticked = true;
-    ASSERT_TRUE(model.Associate(refusing, disk));
+    ASSERT_TRUE(model.Associate(refusing));
     const AssociateReport& report = model.m_lastReport;
     EXPECT_TRUE(report.failed.empty());
     EXPECT_EQ(report.applicationError, kRegAccessDenied);

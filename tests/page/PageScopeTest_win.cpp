@@ -111,7 +111,7 @@ TEST_F(PageScope, UserScopeWritesOnlyThePerUserClassesAndGivesThemBack)
 
     auto page = MakePage();
     RunPage(*page, [&] {
-        EXPECT_EQ(page->Model().m_assocScope, AssocScope::User);
+        EXPECT_EQ(page->Model().Scope(), AssocScope::User);
         ASSERT_EQ(page->m_list.GetItemCount(), 53);
         for (int row : {kAvi, kM3u, 52})
             page->m_list.SetCheckbox(row, 0, 1);

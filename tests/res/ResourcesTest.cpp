@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,12 +11,13 @@
 #include "catalogue/BuiltinTexts.h"
 #include "catalogue/Catalogue.h"
 #include "cli/CliTexts.h"
-#include "page/ResourceTextSource_win.h"
 #include "res/resource.h"
 #include "res/version.h"
 #include "win/Handles.h"
+#include "win/ResourceTexts.h"
 
 using namespace brellin;
+using win::ResourceTextSource;
 
 namespace {
 
@@ -39,6 +41,15 @@ HMODULE Program()
     return GetModuleHandleW(nullptr);
 }
 
+// Collects the string table's blocks (each holds ids 16 * (block - 1) on).
+BOOL CALLBACK AddBlock(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR blocks)
+{
+    if (IS_INTRESOURCE(name))
+        reinterpret_cast<std::vector<unsigned>*>(blocks)->push_back(
+            static_cast<unsigned>(reinterpret_cast<ULONG_PTR>(name)));
+    return TRUE;
+}
+
 } // namespace
 
 TEST(StringTable, ProgramResourcesHoldTheBuiltinTexts)
@@ -48,6 +59,37 @@ TEST(StringTable, ProgramResourcesHoldTheBuiltinTexts)
         EXPECT_EQ(resources.Load(t.id), t.text) << t.id;
     for (const BuiltinText& t : CliBuiltinTextTable())
         EXPECT_EQ(resources.Load(t.id), t.text) << t.id;
+}
+
+// The other way round: the string table holds no text that the tables lack or
+// word otherwise, so the .rc file and the C++ tables cannot drift apart.
+TEST(StringTable, EveryTextOfTheProgramIsABuiltinText)
+{
+    constexpr unsigned kLongTextId = 40000; // this test program's own, from LongText.rc
+    std::map<unsigned, std::wstring> builtin;
+    for (const BuiltinText& t : BuiltinTextTable())
+        builtin[t.id] = t.text;
+    for (const BuiltinText& t : CliBuiltinTextTable())
+        builtin[t.id] = t.text;
+    for (const BuiltinText& t : HandOffBuiltinTextTable())
+        builtin[t.id] = t.text;
+    std::vector<unsigned> blocks;
+    EnumResourceNamesW(Program(), RT_STRING, AddBlock, reinterpret_cast<LONG_PTR>(&blocks));
+    ASSERT_FALSE(blocks.empty());
+    const ResourceTextSource resources(Program());
+    size_t texts = 0;
+    for (const unsigned block : blocks) {
+        for (unsigned id = (block - 1) * 16; id < block * 16; ++id) {
+            const std::wstring text = resources.Load(id);
+            if (text.empty() || id == kLongTextId)
+                continue;
+            ++texts;
+            const auto it = builtin.find(id);
+            ASSERT_NE(it, builtin.end()) << "text " << id << " is in the .rc file only";
+            EXPECT_EQ(text, it->second) << id;
+        }
+    }
+    EXPECT_EQ(texts, builtin.size());
 }
 
 TEST(StringTable, CatalogueFromResourcesEqualsTheBuiltinOne)

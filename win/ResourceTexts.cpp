@@ -1,11 +1,10 @@
-#include "win/ModuleTextSource.h"
+#include "win/ResourceTexts.h"
 
 namespace win {
 
-// Blocks of 16 counted strings, block n + 1 holding ids 16n to 16n + 15.
-std::wstring ModuleTextSource::Load(unsigned id) const
+std::wstring ResourceTextSource::Load(unsigned id) const
 {
-    HRSRC found = FindResourceW(m_module, MAKEINTRESOURCEW(id / 16 + 1), MAKEINTRESOURCEW(6)); // RT_STRING
+    HRSRC found = FindResourceW(m_module, MAKEINTRESOURCEW(id / 16 + 1), RT_STRING);
     if (!found)
         return {};
     const auto* data = static_cast<const WCHAR*>(LockResource(LoadResource(m_module, found)));

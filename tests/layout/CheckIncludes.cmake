@@ -1,0 +1,27 @@
+# cmake -DCXX=<compiler> -DWORK=<dir> -DCASES=<header|yes-or-no|dir|dir...>!... -P CheckIncludes.cmake
+# Compiles a file that includes <header> with the include path <dir...>; a
+# header that may be included must compile, one that may not must be missing.
+string(REPLACE "!" ";" cases "${CASES}")
+set(failures 0)
+foreach(c ${cases})
+  string(REPLACE "|" ";" parts "${c}")
+  list(POP_FRONT parts header allowed)
+  set(flags)
+  foreach(dir ${parts})
+    list(APPEND flags -I${dir})
+  endforeach()
+  set(source ${WORK}/include-probe.cpp)
+  file(WRITE ${source} "#include \"${header}\"\n")
+  execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only ${flags} ${source}
+                  RESULT_VARIABLE rc ERROR_VARIABLE err OUTPUT_QUIET)
+  if(allowed STREQUAL "yes" AND NOT rc EQUAL 0)
+    message("${header} should compile with ${parts}:\n${err}")
+    math(EXPR failures "${failures} + 1")
+  elseif(allowed STREQUAL "no" AND (rc EQUAL 0 OR NOT err MATCHES "${header}: No such file"))
+    message("${header} should be missing from ${parts}:\n${err}")
+    math(EXPR failures "${failures} + 1")
+  endif()
+endforeach()
+if(failures GREATER 0)
+  message(FATAL_ERROR "${failures} include(s) broke the layout check")
+endif()
