@@ -1,7 +1,6 @@
 #pragma once
-// The built-in Simplified Chinese texts. res/brellin.rc carries the same
-// string table; a test compares the two both ways (these tables with
-// brellinc's, cli/CliTexts.h, hold every text of the program's table).
+// The built-in Simplified Chinese texts, made from res/BuiltinTexts.zh.inc,
+// the list that the program's string table (res/brellin.rc) is made from too.
 #include <span>
 
 #include "base/TextSource.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the command-line tool, by string id (35140-35179): built in
-// (Simplified Chinese, also in res/brellin.rc) and in the language libraries.
+// (Simplified Chinese, from res/BuiltinTexts.zh.inc) and in the language libraries.
 // "%1" and "%2" stand for the arguments (FillIn, base/Strings.h).
 #include <initializer_list>
 #include <span>
