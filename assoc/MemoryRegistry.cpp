@@ -38,6 +38,11 @@ bool SplitPath(std::wstring_view path, std::vector<std::wstring_view>* parts)
     }
 }
 
+bool CanRead(RegAccess access)
+{
+    return access == RegAccess::Read || access == RegAccess::ReadWrite;
+}
+
 // Children are found by folded name in constant time, so that a key of
 // thousands of subkeys (HKEY_CLASSES_ROOT) costs no more per lookup than a small one.
 struct NameHash {
@@ -244,7 +249,7 @@ long MemoryRegistry::OpenMerged(const std::wstring& subKey, RegAccess access, Re
     const bool write = access != RegAccess::Read;
     if (write && !parts.empty() && Refused(*sides.Key()))
         return kRegAccessDenied;
-    *key = AddMergedHandle(std::move(sides), parts.empty(), access == RegAccess::Read, write);
+    *key = AddMergedHandle(std::move(sides), parts.empty(), CanRead(access), write);
     return kRegOk;
 }
 
@@ -265,7 +270,7 @@ long MemoryRegistry::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess
     }
     if (access != RegAccess::Read && Refused(*node))
         return kRegAccessDenied;
-    *key = AddHandle(std::move(node), access == RegAccess::Read, access != RegAccess::Read);
+    *key = AddHandle(std::move(node), CanRead(access), access != RegAccess::Read);
     return kRegOk;
 }
 

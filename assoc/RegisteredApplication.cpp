@@ -7,6 +7,7 @@
 #include "assoc/Registration.h"
 #include "assoc/RegValue.h"
 #include "assoc/RegistryNames.h"
+#include "assoc/RegistryWalk.h"
 #include "base/Strings.h"
 
 namespace brellin {
@@ -347,8 +348,20 @@ void UpdateApplicationKey(Keys& keys, const std::wstring& prefix, const Applicat
 
 } // namespace
 
-ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& roots,
+namespace {
+ApplicationUpdate UpdateIn(RegistryStore& store, const ApplicationRoots& roots, const ApplicationInfo& info,
+                           const std::vector<std::wstring>& extensions);
+} // namespace
+
+ApplicationUpdate UpdateRegisteredApplication(RegistryStore& registry, const ApplicationRoots& roots,
                                               const ApplicationInfo& info, const std::vector<std::wstring>& extensions)
+{
+    return InWalk(registry, [&](RegistryStore& store) { return UpdateIn(store, roots, info, extensions); });
+}
+
+namespace {
+ApplicationUpdate UpdateIn(RegistryStore& store, const ApplicationRoots& roots, const ApplicationInfo& info,
+                           const std::vector<std::wstring>& extensions)
 {
     // ".ext" names, once each: the registry does not tell case apart.
     std::vector<Entry> associations, supported;
@@ -373,5 +386,7 @@ ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const Applic
     result.error = software.error() != kRegOk ? software.error() : classes.error();
     return result;
 }
+
+} // namespace
 
 } // namespace brellin

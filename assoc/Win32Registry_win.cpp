@@ -29,6 +29,8 @@ REGSAM MaskOf(RegAccess access)
         return KEY_READ;
     case RegAccess::CreateAndSet:
         return KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
+    case RegAccess::ReadWrite:
+        return KEY_READ | KEY_WRITE;
     case RegAccess::Write:
         break;
     }
@@ -118,6 +120,29 @@ public:
         return rc;
     }
     void CloseKey(RegKey key) override { RegCloseKey(ToHKey(key)); }
+
+    // One call each, where no view needs naming: these take none, and only
+    // HKEY_LOCAL_MACHINE\Software has two.
+    long SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
+                    const std::uint8_t* data, std::uint32_t size) override
+    {
+        if (root == RegRoot::LocalMachine)
+            return RegistryStore::SetValueAt(root, subKey, name, type, data, size);
+        return RegSetKeyValueW(RootKey(root), subKey.c_str(), name.c_str(), type, data, size);
+    }
+    long DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override
+    {
+        if (root == RegRoot::LocalMachine)
+            return RegistryStore::DeleteValueAt(root, subKey, name);
+        return RegDeleteKeyValueW(RootKey(root), subKey.c_str(), name.c_str());
+    }
+    long DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override
+    {
+        if (root == RegRoot::LocalMachine)
+            return RegistryStore::DeleteKeyAt(root, subKey, name);
+        const std::wstring path = subKey.empty() ? name : subKey + L"\\" + name;
+        return RegDeleteKeyW(RootKey(root), path.c_str());
+    }
     bool MergesClassesRoot() const override
     {
         // Wine's ntdll names itself; Wine does not merge the per-user classes in.
