@@ -106,9 +106,7 @@ bool CReg::IsEmptyKey(RegRoot root, const std::wstring& subKey)
     StoreKey key(m_store);
     if (m_store.OpenKey(root, subKey, RegAccess::Read, key.put()) != kRegOk)
         return false;
-    std::wstring name;
-    return m_store.EnumKey(key.get(), 0, &name) == kRegNoMoreItems &&
-           m_store.EnumValue(key.get(), 0, &name) == kRegNoMoreItems;
+    return m_store.IsKeyEmpty(key.get());
 }
 
 std::wstring CReg::Text() const

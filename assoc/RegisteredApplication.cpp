@@ -90,9 +90,7 @@ public:
                 StoreKey key(m_store);
                 if (m_store.OpenKey(m_root, path, RegAccess::Read, key.put()) != kRegOk)
                     return;
-                std::wstring name;
-                if (m_store.EnumKey(key.get(), 0, &name) != kRegNoMoreItems ||
-                    m_store.EnumValue(key.get(), 0, &name) != kRegNoMoreItems)
+                if (!m_store.IsKeyEmpty(key.get()))
                     return;
             }
             const size_t slash = path.rfind(L'\\');

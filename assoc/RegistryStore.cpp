@@ -1,5 +1,7 @@
 #include "assoc/RegistryStore.h"
 
+#include "assoc/RegValue.h"
+
 namespace brellin {
 
 long RegistryStore::SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
@@ -34,6 +36,19 @@ long RegistryStore::DeleteKeyAt(RegRoot root, const std::wstring& subKey, const 
     StoreKey key(*this);
     const long opened = OpenKey(root, subKey, RegAccess::Write, key.put());
     return opened == kRegOk ? DeleteKey(key.get(), name) : opened;
+}
+
+bool RegistryStore::IsKeyEmpty(RegKey key)
+{
+    std::wstring name;
+    return EnumKey(key, 0, &name) == kRegNoMoreItems && EnumValue(key, 0, &name) == kRegNoMoreItems;
+}
+
+long RegistryStore::EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                                  std::vector<std::uint8_t>* bytes)
+{
+    const long rc = EnumValue(key, index, name);
+    return rc == kRegOk ? ReadValueExact(*this, key, *name, type, bytes) : rc;
 }
 
 } // namespace brellin

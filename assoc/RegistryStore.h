@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace brellin {
 
@@ -79,6 +80,14 @@ public:
     virtual long DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name);
     // Deletes the key `name` under root\subKey.
     virtual long DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name);
+    // Whether the key has neither subkeys nor values (false when that cannot
+    // be told): by default the first subkey and value asked for, in the
+    // Win32 store one RegQueryInfoKeyW.
+    virtual bool IsKeyEmpty(RegKey key);
+    // RegEnumValueW with the value's type and bytes: by default its name,
+    // then the value read as ReadValueExact reads it.
+    virtual long EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                               std::vector<std::uint8_t>* bytes);
 
     // Whether HKEY_CLASSES_ROOT is Windows' merged view, the per-user class
     // keys before the machine's; Wine's is the machine's classes alone. A copy

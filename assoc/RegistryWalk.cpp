@@ -91,8 +91,13 @@ struct RegistryWalk::Entry {
     std::set<std::wstring> keys; // folded names of the subkeys, when all are known
     bool allValuesKnown = false;
     std::unordered_map<std::wstring, Value> values; // by folded name
-    std::vector<std::wstring> order;                // names of the values present, when all are known
-    int users = 0;                                   // handles that callers hold
+    // The names of the values, when all are known, in the registry's order;
+    // a deleted one stays until the next enumeration, so that deleting
+    // thousands costs no more per value than deleting a few.
+    std::vector<std::wstring> order;
+    size_t present = 0; // values present, when all are known
+    bool orderStale = false;
+    int users = 0;      // handles that callers hold
 
     Value* Find(const std::wstring& name)
     {
@@ -105,27 +110,46 @@ struct RegistryWalk::Entry {
         if (allValuesKnown) {
             const auto it = values.find(key);
             const bool was = it != values.end() && it->second.present;
-            if (!was && value.present)
+            if (!was && value.present) {
                 order.push_back(name);
-            else if (was && !value.present)
-                for (auto at = order.begin(); at != order.end(); ++at)
-                    if (SameRegistryName(*at, name)) {
-                        order.erase(at);
-                        break;
-                    }
+                ++present;
+            } else if (was && !value.present) {
+                --present;
+                orderStale = true;
+            }
         }
         values[key] = std::move(value);
+    }
+    // The names of the values present, each once, where it was last added.
+    const std::vector<std::wstring>& Order()
+    {
+        if (!orderStale)
+            return order;
+        std::vector<std::wstring> kept;
+        std::set<std::wstring> seen;
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            const std::wstring key = RegistryFolded(*it);
+            const auto v = values.find(key);
+            if (v != values.end() && v->second.present && seen.insert(key).second)
+                kept.push_back(*it);
+        }
+        order.assign(kept.rbegin(), kept.rend());
+        orderStale = false;
+        return order;
     }
     void Unknow(const std::wstring& name)
     {
         values.erase(RegistryFolded(name));
         allValuesKnown = false;
         order.clear();
+        present = 0;
     }
     void ForgetContents()
     {
         values.clear();
         order.clear();
+        present = 0;
+        orderStale = false;
         allValuesKnown = false;
         keys.clear();
         allKeysKnown = false;
@@ -648,15 +672,57 @@ long RegistryWalk::EnumKey(RegKey key, std::uint32_t index, std::wstring* name)
     return rc;
 }
 
+// The names, types and bytes of every value, in the registry's order, in one
+// pass: a key is enumerated mostly to read its values next.
+bool RegistryWalk::ReadAllValues(Entry& e)
+{
+    std::vector<std::pair<std::wstring, Entry::Value>> read;
+    for (std::uint32_t i = 0;; ++i) {
+        std::wstring name;
+        Entry::Value v;
+        v.present = true;
+        const long rc = m_inner.EnumValueData(e.handle, i, &name, &v.type, &v.bytes);
+        if (rc == kRegNoMoreItems)
+            break;
+        if (rc != kRegOk)
+            return false;
+        read.emplace_back(std::move(name), std::move(v));
+    }
+    for (auto& [_, v] : e.values)
+        v.present = false;
+    e.order.clear();
+    e.orderStale = false;
+    e.present = read.size();
+    for (auto& [name, v] : read) {
+        e.order.push_back(name);
+        e.values[RegistryFolded(name)] = std::move(v);
+    }
+    e.allValuesKnown = true;
+    return true;
+}
+
+bool RegistryWalk::IsKeyEmpty(RegKey key)
+{
+    Entry* e = Held(key);
+    if (!e)
+        return false;
+    if (!e->detached && e->allKeysKnown && e->allValuesKnown)
+        return e->keys.empty() && e->present == 0;
+    return m_inner.IsKeyEmpty(e->handle);
+}
+
 long RegistryWalk::EnumValue(RegKey key, std::uint32_t index, std::wstring* name)
 {
     Entry* e = Held(key);
     if (!e)
         return 6;
+    if (!e->detached && !e->allValuesKnown && index == 0 && e->canRead)
+        ReadAllValues(*e);
     if (!e->detached && e->allValuesKnown) {
-        if (index >= e->order.size())
+        const std::vector<std::wstring>& order = e->Order();
+        if (index >= order.size())
             return kRegNoMoreItems;
-        *name = e->order[index];
+        *name = order[index];
         return kRegOk;
     }
     const long rc = m_inner.EnumValue(e->handle, index, name);

@@ -48,6 +48,7 @@ public:
                     const std::uint8_t* data, std::uint32_t size) override;
     long DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override;
     long DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override;
+    bool IsKeyEmpty(RegKey key) override;
     bool MergesClassesRoot() const override { return m_inner.MergesClassesRoot(); }
 
     // Keys held open in the registry now; all are closed when the walk ends.
@@ -65,6 +66,7 @@ private:
     Entry* Held(RegKey key) const;
     long Reopen(Entry& e, RegAccess access);
     long ReadIntoCache(Entry& e, const std::wstring& name);
+    bool ReadAllValues(Entry& e);
     long WriteThrough(Entry& e, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
                       std::uint32_t size);
     long DeleteValueThrough(Entry& e, const std::wstring& name);

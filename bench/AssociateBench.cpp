@@ -206,6 +206,17 @@ public:
         ++calls;
         return Inner().DeleteKeyAt(root, subKey, name);
     }
+    bool IsKeyEmpty(RegKey key) override
+    {
+        ++calls;
+        return Inner().IsKeyEmpty(key);
+    }
+    long EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                       std::vector<std::uint8_t>* bytes) override
+    {
+        ++calls;
+        return Inner().EnumValueData(key, index, name, type, bytes);
+    }
     long calls = 0;
 };
 

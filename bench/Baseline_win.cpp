@@ -126,10 +126,10 @@ std::vector<Phase> ReadTrace(const char* path)
         } else if (c.verb == "delvalue" || c.verb == "delkey") {
             c.id = f.at(1);
             c.text = Wide(f.at(2));
-        } else if (c.verb == "enumkey" || c.verb == "enumvalue") {
+        } else if (c.verb == "enumkey" || c.verb == "enumvalue" || c.verb == "enumvaluedata") {
             c.id = f.at(1);
             c.index = static_cast<DWORD>(std::stoul(f.at(2)));
-        } else if (c.verb == "close") {
+        } else if (c.verb == "close" || c.verb == "isempty") {
             c.id = f.at(1);
         } else if (c.verb == "setat") {
             c.root = RootNamed(f.at(1));
@@ -180,6 +180,17 @@ void Replay(const std::vector<Call>& calls)
                 RegEnumKeyExW(keys[c.id], c.index, name, &length, nullptr, nullptr, nullptr, nullptr);
             else
                 RegEnumValueW(keys[c.id], c.index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        } else if (c.verb == "enumvaluedata") {
+            wchar_t name[256];
+            DWORD length = 256;
+            DWORD type = 0;
+            DWORD size = 1024;
+            buffer.resize(size);
+            RegEnumValueW(keys[c.id], c.index, name, &length, nullptr, &type, buffer.data(), &size);
+        } else if (c.verb == "isempty") {
+            DWORD subkeys = 0, values = 0;
+            RegQueryInfoKeyW(keys[c.id], nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                             nullptr, nullptr, nullptr);
         } else if (c.verb == "setat") {
             // As the Win32 store makes it: one call, but in the 64-bit view of HKLM.
             if (c.root == HKEY_LOCAL_MACHINE) {

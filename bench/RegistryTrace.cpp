@@ -121,6 +121,19 @@ long RecordingStore::DeleteKeyAt(RegRoot root, const std::wstring& subKey, const
     return Inner().DeleteKeyAt(root, subKey, name);
 }
 
+bool RecordingStore::IsKeyEmpty(RegKey key)
+{
+    Line("isempty\t" + std::to_string(key));
+    return Inner().IsKeyEmpty(key);
+}
+
+long RecordingStore::EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                                   std::vector<std::uint8_t>* bytes)
+{
+    Line("enumvaluedata\t" + std::to_string(key) + "\t" + std::to_string(index));
+    return Inner().EnumValueData(key, index, name, type, bytes);
+}
+
 void RecordingStore::CloseKey(RegKey key)
 {
     Line("close\t" + std::to_string(key));

@@ -17,6 +17,8 @@
 //   setat   <root> <type> <hex data> <path> <name>     (one call by path)
 //   delvalueat <root> <path> <name>
 //   delkeyat <root> <path> <name>
+//   isempty <id>                                        (RegQueryInfoKeyW)
+//   enumvaluedata <id> <index>                          (RegEnumValueW with the data)
 // A line "phase <name>" starts each part that is timed on its own.
 #include <string>
 
@@ -48,6 +50,9 @@ public:
                     const std::uint8_t* data, std::uint32_t size) override;
     long DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override;
     long DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override;
+    bool IsKeyEmpty(RegKey key) override;
+    long EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                       std::vector<std::uint8_t>* bytes) override;
 
 private:
     void Line(const std::string& line);

@@ -61,6 +61,12 @@ public:
     {
         return Track(Inner().DeleteKeyAt(root, subKey, name));
     }
+    bool IsKeyEmpty(RegKey key) override { return Inner().IsKeyEmpty(key); }
+    long EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                       std::vector<std::uint8_t>* bytes) override
+    {
+        return Track(Inner().EnumValueData(key, index, name, type, bytes));
+    }
 
 private:
     long Track(long rc)
