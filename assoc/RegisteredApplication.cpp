@@ -81,6 +81,19 @@ public:
     }
     void Delete(const StoreKey& key, const std::wstring& name) { Note(m_store.DeleteValue(key.get(), name)); }
 
+    // Deletes path, which holds nothing that is not ours, and then its
+    // parents as DeleteEmpty does.
+    void DeleteOurs(const std::wstring& path, int levels)
+    {
+        const size_t slash = path.rfind(L'\\');
+        const std::wstring parent = slash == std::wstring::npos ? L"" : path.substr(0, slash);
+        StoreKey key(m_store);
+        if (!OpenForWrite(parent, key) || !Note(m_store.DeleteKey(key.get(), path.substr(slash + 1))))
+            return;
+        key.reset();
+        DeleteEmpty(parent, levels - 1);
+    }
+
     // Deletes path and then its parents while they hold nothing, going up at
     // most `levels` keys: the keys this program would have created.
     void DeleteEmpty(std::wstring path, int levels)
@@ -145,7 +158,15 @@ void SyncList(Keys& keys, const std::wstring& path, const std::vector<Entry>& wa
         keys.Set(key, e.name, e.text, it == now.end() ? Value{} : it->second);
     }
     if (wanted.empty()) {
+        // Nothing but ours in it: the key goes with its values at once.
+        std::wstring child;
+        const bool onlyOurs = !now.empty() && now.size() == names.size() &&
+                              keys.store().EnumKey(key.get(), 0, &child) == kRegNoMoreItems;
         key.reset();
+        if (onlyOurs && levels > 0) {
+            keys.DeleteOurs(path, levels);
+            return;
+        }
         if (!keys.OpenForWrite(path, key))
             return;
     }

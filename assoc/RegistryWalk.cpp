@@ -365,6 +365,30 @@ long RegistryWalk::Reopen(Entry& e, RegAccess access)
     return rc;
 }
 
+// Most class keys a walk looks for per user are not there, one look per row:
+// the per-user classes are listed once instead, where they are few.
+void RegistryWalk::LearnUserClasses()
+{
+    m_userClassesLearnt = true;
+    constexpr std::uint32_t kFew = 32;
+    EntryPtr classes = Lookup(RegRoot::CurrentUser, L"Software\\Classes");
+    if (classes->state == Entry::State::Missing || (!classes->handle && Reopen(*classes, RegAccess::Read) != kRegOk))
+        return;
+    std::set<std::wstring> names;
+    for (std::uint32_t i = 0;; ++i) {
+        std::wstring name;
+        const long rc = i == 0 && m_inner.IsKeyEmpty(classes->handle) ? kRegNoMoreItems
+                                                                       : m_inner.EnumKey(classes->handle, i, &name);
+        if (rc == kRegNoMoreItems)
+            break;
+        if (rc != kRegOk || i == kFew)
+            return;
+        names.insert(RegistryFolded(name));
+    }
+    classes->keys = std::move(names);
+    classes->allKeysKnown = true;
+}
+
 long RegistryWalk::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key)
 {
     *key = 0;
@@ -380,6 +404,11 @@ long RegistryWalk::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess a
             *key = Hand(e);
         }
         return rc;
+    }
+    if (!m_userClassesLearnt && root == RegRoot::CurrentUser) {
+        std::wstring classPath;
+        if (ClassPathOf(root, RegistryFolded(subKey), &classPath) && !classPath.empty())
+            LearnUserClasses();
     }
     EntryPtr e = Lookup(root, subKey);
     if (e->state == Entry::State::Missing)

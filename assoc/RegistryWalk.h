@@ -67,6 +67,7 @@ private:
     long Reopen(Entry& e, RegAccess access);
     long ReadIntoCache(Entry& e, const std::wstring& name);
     bool ReadAllValues(Entry& e);
+    void LearnUserClasses();
     long WriteThrough(Entry& e, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
                       std::uint32_t size);
     long DeleteValueThrough(Entry& e, const std::wstring& name);
@@ -86,6 +87,7 @@ private:
     std::map<Id, EntryPtr> m_entries;
     std::unordered_map<RegKey, EntryPtr> m_handles; // what callers hold
     RegKey m_nextHandle = 0x40000000;
+    bool m_userClassesLearnt = false;
 };
 
 // Runs `work` on a walk over `store`, or on `store` itself when it is a walk already.
