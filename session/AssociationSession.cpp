@@ -133,10 +133,15 @@ std::vector<std::wstring> AssociationSession::OwnedOutside(RegistryStore& regist
 AssociateReport AssociationSession::Write(RegistryStore& target, const std::vector<RowPlan>& plans,
                                           ShellNotifier* shell) const
 {
-    // One walk of the registry for the rows and the registered application;
-    // the registry itself is read through it too when it is what is written.
-    RegistryWalk store(target);
-    RegistryStore& registry = &target == &m_registry ? static_cast<RegistryStore&>(store) : m_registry;
+    // One walk of the registry for the rows and the registered application
+    // (the caller's, when it walks already); the registry itself is read
+    // through it too when it is what is written.
+    std::optional<RegistryWalk> own;
+    RegistryStore* walk = dynamic_cast<RegistryWalk*>(&target);
+    if (!walk)
+        walk = &own.emplace(target);
+    RegistryStore& store = *walk;
+    RegistryStore& registry = &target == &m_registry ? store : m_registry;
     AssociateReport report;
     const bool associates = std::any_of(plans.begin(), plans.end(),
                                         [](const RowPlan& p) { return p.acts && p.action == RowAction::Associate; });
