@@ -127,7 +127,8 @@ void RefreshRegistryCalls(RegistryStore& store)
     const std::wstring metrics = L"Control Panel\\Desktop\\WindowMetrics", size = L"Shell Icon Size";
     OriginalReg reg(store);
     const bool read = reg.QueryString(RegRoot::CurrentUser, metrics, size);
-    const std::vector<std::uint8_t> temporary = {'2', 0, '1', 0};
+    // "21" without a terminator; the registry reads text one unit past the size.
+    const std::vector<std::uint8_t> temporary = {'2', 0, '1', 0, 0xFF, 0xFF};
     StoreKey key(store);
     if (store.OpenKey(RegRoot::CurrentUser, metrics, RegAccess::Write, key.put()) == kRegOk)
         store.SetValue(key.get(), size, kRegSz, temporary.data(), 4);

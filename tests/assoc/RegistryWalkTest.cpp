@@ -221,7 +221,8 @@ TEST_P(RegistryWalkTest, TheTwoViewsOfTheMachineSoftwareStayApart)
         ASSERT_TRUE(reg.QueryString(RegRoot::LocalMachine, view64, L"") == false);
         StoreKey key(walk);
         ASSERT_EQ(walk.CreateKey(RegRoot::LocalMachine, view32, key.put()), kRegOk);
-        const std::vector<std::uint8_t> bytes = {'3', 0, '2', 0};
+        // The registry reads text one unit past the size.
+        const std::vector<std::uint8_t> bytes = {'3', 0, '2', 0, 0xFF, 0xFF};
         ASSERT_EQ(walk.SetValue(key.get(), L"", kRegSz, bytes.data(), 4), kRegOk);
         key.reset();
         EXPECT_FALSE(KeyExists(walk, RegRoot::LocalMachine, view64));
