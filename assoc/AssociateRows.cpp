@@ -2,6 +2,7 @@
 
 #include "assoc/RegisteredApplication.h"
 #include "assoc/RegistryNames.h"
+#include "assoc/RegistryWalk.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -144,8 +145,14 @@ std::vector<RowPlan> PlanRows(const FormatTable& formats, const PageTexts& texts
     return plans;
 }
 
-AssociateReport WalkPlans(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+AssociateReport WalkPlans(RegistryStore& registry, const FileSystem& fs, const AssocSettings& settings,
                           const std::vector<RowPlan>& plans)
+{
+    return InWalk(registry, [&](RegistryStore& store) { return WalkPlansIn(store, fs, settings, plans); });
+}
+
+AssociateReport WalkPlansIn(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
+                            const std::vector<RowPlan>& plans)
 {
     AssociateReport report;
     for (const RowPlan& plan : plans) {

@@ -104,9 +104,12 @@ bool RegisterRow(RegistryStore& store, const FileSystem& fs, const AssocSettings
                  RowOutcome* outcome = nullptr);
 
 // Registers or gives back every acting row in list order; failures of one row
-// do not stop the walk.
+// do not stop the walk. One walk of the registry (RegistryWalk.h) unless
+// `store` is one already.
 AssociateReport WalkPlans(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                           const std::vector<RowPlan>& plans);
+AssociateReport WalkPlansIn(RegistryStore& walk, const FileSystem& fs, const AssocSettings& settings,
+                            const std::vector<RowPlan>& plans);
 // PlanRows with every row's tick, then WalkPlans.
 AssociateReport AssociateRows(RegistryStore& store, const FileSystem& fs, const AssocSettings& settings,
                               const FormatTable& formats, const PageTexts& texts, int builtinCount,

@@ -25,30 +25,15 @@ bool CReg::NoteDelete(long result, RegRoot root, const std::wstring& keyPath)
     return Note(result);
 }
 
-bool CReg::OpenForWrite(RegRoot root, const std::wstring& subKey, StoreKey& key)
-{
-    const long opened = m_store.OpenKey(root, subKey, RegAccess::Write, key.put());
-    if (opened == kRegOk)
-        return true;
-    StoreKey created(m_store);
-    const long rc = m_store.CreateKey(root, subKey, created.put());
-    if (rc != kRegOk) {
-        // Creating an existing key the registry would not open for writing says
-        // nothing new; the refusal to open it is the answer.
-        Note(opened == kRegNotFound ? rc : opened);
-        return false;
-    }
-    created.reset();
-    return Note(m_store.OpenKey(root, subKey, RegAccess::Write, key.put()));
-}
-
 bool CReg::SetValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName, std::uint32_t type,
                     const std::uint8_t* data, std::uint32_t size)
 {
-    StoreKey key(m_store);
-    if (!OpenForWrite(root, subKey, key))
-        return false;
-    return Note(m_store.SetValue(key.get(), valueName, type, data, size));
+    long rc = m_store.SetValueAt(root, subKey, valueName, type, data, size);
+    // Another program deleted the key under a handle the walk kept open: the
+    // write goes where it would have gone had the key been missing already.
+    if (rc == kRegKeyDeleted)
+        rc = m_store.SetValueAt(root, subKey, valueName, type, data, size);
+    return Note(rc);
 }
 
 bool CReg::SetString(const std::wstring& subKey, const std::wstring& valueName, const std::wstring& text)
@@ -80,26 +65,22 @@ bool CReg::QueryString(RegRoot root, const std::wstring& subKey, const std::wstr
 
 bool CReg::SetValueAsRead(const std::wstring& subKey, const std::wstring& valueName)
 {
-    StoreKey key(m_store);
-    if (!OpenForWrite(m_classes.root, m_classes.PathOf(subKey), key))
-        return false;
-    return Note(WriteValueExact(m_store, key.get(), valueName, m_type, m_data));
+    // No terminator added: the registry reads text one unit past the size.
+    std::vector<std::uint8_t> padded = m_data;
+    padded.push_back(0xFF);
+    padded.push_back(0xFF);
+    return SetValue(m_classes.root, m_classes.PathOf(subKey), valueName, m_type, padded.data(),
+                    static_cast<std::uint32_t>(m_data.size()));
 }
 
 bool CReg::DeleteValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName)
 {
-    StoreKey key(m_store);
-    if (!Note(m_store.OpenKey(root, subKey, RegAccess::Write, key.put())))
-        return false;
-    return Note(m_store.DeleteValue(key.get(), valueName));
+    return Note(m_store.DeleteValueAt(root, subKey, valueName));
 }
 
 bool CReg::DeleteKey(RegRoot root, const std::wstring& subKey, const std::wstring& name)
 {
-    StoreKey key(m_store);
-    if (!Note(m_store.OpenKey(root, subKey, RegAccess::Write, key.put())))
-        return false;
-    const long rc = m_store.DeleteKey(key.get(), name);
+    const long rc = m_store.DeleteKeyAt(root, subKey, name);
     if (rc == kRegOk)
         return true;
     return NoteDelete(rc, root, subKey.empty() ? name : subKey + L"\\" + name);
@@ -125,9 +106,7 @@ bool CReg::IsEmptyKey(RegRoot root, const std::wstring& subKey)
     StoreKey key(m_store);
     if (m_store.OpenKey(root, subKey, RegAccess::Read, key.put()) != kRegOk)
         return false;
-    std::wstring name;
-    return m_store.EnumKey(key.get(), 0, &name) == kRegNoMoreItems &&
-           m_store.EnumValue(key.get(), 0, &name) == kRegNoMoreItems;
+    return m_store.IsKeyEmpty(key.get());
 }
 
 std::wstring CReg::Text() const

@@ -60,7 +60,6 @@ public:
 private:
     bool Note(long result);   // records a refusal; true for kRegOk
     bool NoteDelete(long result, RegRoot root, const std::wstring& keyPath);
-    bool OpenForWrite(RegRoot root, const std::wstring& subKey, StoreKey& key);
     bool SetValue(RegRoot root, const std::wstring& subKey, const std::wstring& valueName, std::uint32_t type,
                   const std::uint8_t* data, std::uint32_t size);
 

@@ -1,6 +1,9 @@
 #pragma once
 // A store that passes every call on to another one unchanged: the base of the
 // stores that watch, refuse or break some calls, which override only those.
+// The path operations (SetValueAt, ...) are not passed on but made of the
+// plain calls, so that a store watching those sees every step; a store that
+// only counts or notes results may pass them on itself.
 //   class CountingStore final : public ForwardingStore {
 //   public:
 //       using ForwardingStore::ForwardingStore;
@@ -50,6 +53,9 @@ public:
     }
     void CloseKey(RegKey key) override { m_inner.CloseKey(key); }
     bool MergesClassesRoot() const override { return m_inner.MergesClassesRoot(); }
+
+protected:
+    RegistryStore& Inner() { return m_inner; }
 
 private:
     RegistryStore& m_inner;

@@ -38,6 +38,11 @@ bool SplitPath(std::wstring_view path, std::vector<std::wstring_view>* parts)
     }
 }
 
+bool CanRead(RegAccess access)
+{
+    return access == RegAccess::Read || access == RegAccess::ReadWrite;
+}
+
 // Children are found by folded name in constant time, so that a key of
 // thousands of subkeys (HKEY_CLASSES_ROOT) costs no more per lookup than a small one.
 struct NameHash {
@@ -52,13 +57,20 @@ struct MemoryRegistry::Node {
         std::wstring name;
         std::uint32_t type = 0;
         std::vector<std::uint8_t> data;
+        bool erased = false;
     };
     std::wstring name;
     Node* parent = nullptr;
     bool deleted = false;
     bool machine = false; // in HKEY_LOCAL_MACHINE
     std::unordered_map<std::wstring, std::shared_ptr<Node>, NameHash, std::equal_to<>> children; // by folded name
-    std::vector<Value> values; // in the order of creation
+    // In the order of creation, found by folded name in constant time, so
+    // that a key of thousands of values costs no more per value than a small
+    // one; a deleted value leaves a gap until the gaps are many or the
+    // values are enumerated.
+    std::vector<Value> values;
+    std::unordered_map<std::wstring, size_t> valueIndex;
+    size_t gaps = 0;
     // Children in the order of their folded names, as they are enumerated;
     // made again on the first enumeration after a change.
     std::vector<Node*> enumerated;
@@ -66,10 +78,40 @@ struct MemoryRegistry::Node {
 
     Value* FindValue(std::wstring_view valueName)
     {
-        for (auto& v : values)
-            if (SameFolded(v.name, valueName))
-                return &v;
-        return nullptr;
+        const auto it = valueIndex.find(Fold(valueName));
+        return it == valueIndex.end() ? nullptr : &values[it->second];
+    }
+    Value& AddValue(const std::wstring& valueName)
+    {
+        valueIndex.emplace(Fold(valueName), values.size());
+        values.push_back(Value{valueName, 0, {}});
+        return values.back();
+    }
+    bool EraseValue(std::wstring_view valueName)
+    {
+        const auto it = valueIndex.find(Fold(valueName));
+        if (it == valueIndex.end())
+            return false;
+        values[it->second].erased = true;
+        valueIndex.erase(it);
+        if (++gaps > values.size() / 2)
+            CloseGaps();
+        return true;
+    }
+    const std::vector<Value>& Values()
+    {
+        CloseGaps();
+        return values;
+    }
+    void CloseGaps()
+    {
+        if (gaps == 0)
+            return;
+        std::erase_if(values, [](const Value& v) { return v.erased; });
+        valueIndex.clear();
+        for (size_t i = 0; i < values.size(); ++i)
+            valueIndex.emplace(Fold(values[i].name), i);
+        gaps = 0;
     }
     std::shared_ptr<Node> Child(std::wstring_view childName) const
     {
@@ -244,7 +286,7 @@ long MemoryRegistry::OpenMerged(const std::wstring& subKey, RegAccess access, Re
     const bool write = access != RegAccess::Read;
     if (write && !parts.empty() && Refused(*sides.Key()))
         return kRegAccessDenied;
-    *key = AddMergedHandle(std::move(sides), parts.empty(), access == RegAccess::Read, write);
+    *key = AddMergedHandle(std::move(sides), parts.empty(), CanRead(access), write);
     return kRegOk;
 }
 
@@ -265,7 +307,7 @@ long MemoryRegistry::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess
     }
     if (access != RegAccess::Read && Refused(*node))
         return kRegAccessDenied;
-    *key = AddHandle(std::move(node), access == RegAccess::Read, access != RegAccess::Read);
+    *key = AddHandle(std::move(node), CanRead(access), access != RegAccess::Read);
     return kRegOk;
 }
 
@@ -339,10 +381,8 @@ long MemoryRegistry::SetValue(RegKey key, const std::wstring& name, std::uint32_
             size += 2;
     }
     Node::Value* value = node->FindValue(name);
-    if (!value) {
-        node->values.push_back(Node::Value{name, 0, {}});
-        value = &node->values.back();
-    }
+    if (!value)
+        value = &node->AddValue(name);
     value->type = type;
     value->data.assign(data, data ? data + size : data);
     return kRegOk;
@@ -381,12 +421,7 @@ long MemoryRegistry::DeleteValue(RegKey key, const std::wstring& name)
         return error;
     if (Refused(*node))
         return kRegAccessDenied;
-    const auto it = std::find_if(node->values.begin(), node->values.end(),
-                                 [&](const Node::Value& v) { return SameFolded(v.name, name); });
-    if (it == node->values.end())
-        return kRegNotFound;
-    node->values.erase(it);
-    return kRegOk;
+    return node->EraseValue(name) ? kRegOk : kRegNotFound;
 }
 
 long MemoryRegistry::DeleteKey(RegKey key, const std::wstring& subKey)
@@ -470,9 +505,10 @@ long MemoryRegistry::EnumValue(RegKey key, std::uint32_t index, std::wstring* na
     Node* node = Find(key, Need::Read, &error);
     if (!node)
         return error;
-    if (index >= node->values.size())
+    const std::vector<Node::Value>& values = node->Values();
+    if (index >= values.size())
         return kRegNoMoreItems;
-    *name = node->values[index].name;
+    *name = values[index].name;
     return kRegOk;
 }
 

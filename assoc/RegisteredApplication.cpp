@@ -7,6 +7,7 @@
 #include "assoc/Registration.h"
 #include "assoc/RegValue.h"
 #include "assoc/RegistryNames.h"
+#include "assoc/RegistryWalk.h"
 #include "base/Strings.h"
 
 namespace brellin {
@@ -80,6 +81,19 @@ public:
     }
     void Delete(const StoreKey& key, const std::wstring& name) { Note(m_store.DeleteValue(key.get(), name)); }
 
+    // Deletes path, which holds nothing that is not ours, and then its
+    // parents as DeleteEmpty does.
+    void DeleteOurs(const std::wstring& path, int levels)
+    {
+        const size_t slash = path.rfind(L'\\');
+        const std::wstring parent = slash == std::wstring::npos ? L"" : path.substr(0, slash);
+        StoreKey key(m_store);
+        if (!OpenForWrite(parent, key) || !Note(m_store.DeleteKey(key.get(), path.substr(slash + 1))))
+            return;
+        key.reset();
+        DeleteEmpty(parent, levels - 1);
+    }
+
     // Deletes path and then its parents while they hold nothing, going up at
     // most `levels` keys: the keys this program would have created.
     void DeleteEmpty(std::wstring path, int levels)
@@ -89,9 +103,7 @@ public:
                 StoreKey key(m_store);
                 if (m_store.OpenKey(m_root, path, RegAccess::Read, key.put()) != kRegOk)
                     return;
-                std::wstring name;
-                if (m_store.EnumKey(key.get(), 0, &name) != kRegNoMoreItems ||
-                    m_store.EnumValue(key.get(), 0, &name) != kRegNoMoreItems)
+                if (!m_store.IsKeyEmpty(key.get()))
                     return;
             }
             const size_t slash = path.rfind(L'\\');
@@ -146,7 +158,15 @@ void SyncList(Keys& keys, const std::wstring& path, const std::vector<Entry>& wa
         keys.Set(key, e.name, e.text, it == now.end() ? Value{} : it->second);
     }
     if (wanted.empty()) {
+        // Nothing but ours in it: the key goes with its values at once.
+        std::wstring child;
+        const bool onlyOurs = !now.empty() && now.size() == names.size() &&
+                              keys.store().EnumKey(key.get(), 0, &child) == kRegNoMoreItems;
         key.reset();
+        if (onlyOurs && levels > 0) {
+            keys.DeleteOurs(path, levels);
+            return;
+        }
         if (!keys.OpenForWrite(path, key))
             return;
     }
@@ -347,8 +367,20 @@ void UpdateApplicationKey(Keys& keys, const std::wstring& prefix, const Applicat
 
 } // namespace
 
-ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const ApplicationRoots& roots,
+namespace {
+ApplicationUpdate UpdateIn(RegistryStore& store, const ApplicationRoots& roots, const ApplicationInfo& info,
+                           const std::vector<std::wstring>& extensions);
+} // namespace
+
+ApplicationUpdate UpdateRegisteredApplication(RegistryStore& registry, const ApplicationRoots& roots,
                                               const ApplicationInfo& info, const std::vector<std::wstring>& extensions)
+{
+    return InWalk(registry, [&](RegistryStore& store) { return UpdateIn(store, roots, info, extensions); });
+}
+
+namespace {
+ApplicationUpdate UpdateIn(RegistryStore& store, const ApplicationRoots& roots, const ApplicationInfo& info,
+                           const std::vector<std::wstring>& extensions)
 {
     // ".ext" names, once each: the registry does not tell case apart.
     std::vector<Entry> associations, supported;
@@ -373,5 +405,7 @@ ApplicationUpdate UpdateRegisteredApplication(RegistryStore& store, const Applic
     result.error = software.error() != kRegOk ? software.error() : classes.error();
     return result;
 }
+
+} // namespace
 
 } // namespace brellin

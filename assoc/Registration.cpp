@@ -2,6 +2,7 @@
 
 #include "assoc/CReg.h"
 #include "assoc/RegistryNames.h"
+#include "assoc/RegistryWalk.h"
 
 namespace brellin {
 namespace {
@@ -163,8 +164,8 @@ void UnassociateForThisUser(RegistryStore& store, CReg& reg, const FormatKeys& k
     outcome.machineWide = AssociatedInClassesRoot(store, keys);
 }
 
-bool Register(RegistryStore& store, const AssocSettings& settings, const FormatKeys& keys,
-              const std::wstring& description, bool ticked, const Handler& handler, RowOutcome* outcome)
+bool RegisterIn(RegistryStore& store, const AssocSettings& settings, const FormatKeys& keys,
+                const std::wstring& description, bool ticked, const Handler& handler, RowOutcome* outcome)
 {
     CReg reg(store, ClassRootOf(settings.m_scope));
     RowOutcome local;
@@ -202,6 +203,14 @@ bool Register(RegistryStore& store, const AssocSettings& settings, const FormatK
     if (outcome)
         *outcome = local;
     return result;
+}
+
+bool Register(RegistryStore& registry, const AssocSettings& settings, const FormatKeys& keys,
+              const std::wstring& description, bool ticked, const Handler& handler, RowOutcome* outcome)
+{
+    return InWalk(registry, [&](RegistryStore& store) {
+        return RegisterIn(store, settings, keys, description, ticked, handler, outcome);
+    });
 }
 
 Handler MediaHandler(const FileSystem& fs, const AssocSettings& s, const std::wstring& extension,

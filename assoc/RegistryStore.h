@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace brellin {
 
@@ -21,8 +22,9 @@ namespace brellin {
 // 32-bit program's keys of the other view are HKLM\Software\Wow6432Node's.
 enum class RegRoot { ClassesRoot, CurrentUser, LocalMachine };
 // KEY_READ and KEY_WRITE: reading needs the one, setting and deleting values the
-// other. CreateAndSet is KEY_CREATE_SUB_KEY | KEY_SET_VALUE, the least a writer needs.
-enum class RegAccess { Read, Write, CreateAndSet };
+// other. CreateAndSet is KEY_CREATE_SUB_KEY | KEY_SET_VALUE, the least a writer needs;
+// ReadWrite is KEY_READ | KEY_WRITE, for a key that is read and then changed.
+enum class RegAccess { Read, Write, CreateAndSet, ReadWrite };
 
 using RegKey = std::uintptr_t; // 0 means no key
 
@@ -67,6 +69,26 @@ public:
     virtual long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) = 0;
     // RegCloseKey.
     virtual void CloseKey(RegKey key) = 0;
+
+    // A value set, a value deleted or a key deleted by path, each the one
+    // result that counts. By default through the calls above, as CReg has
+    // always made them: the key opened for writing (created when missing),
+    // the work, the key closed; the Win32 store makes each one call where
+    // the system has one (RegSetKeyValueW, RegDeleteKeyValueW, RegDeleteKeyW).
+    virtual long SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
+                            const std::uint8_t* data, std::uint32_t size);
+    virtual long DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name);
+    // Deletes the key `name` under root\subKey.
+    virtual long DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name);
+    // Whether the key has neither subkeys nor values (false when that cannot
+    // be told): by default the first subkey and value asked for, in the
+    // Win32 store one RegQueryInfoKeyW.
+    virtual bool IsKeyEmpty(RegKey key);
+    // RegEnumValueW with the value's type and bytes: by default its name,
+    // then the value read as ReadValueExact reads it.
+    virtual long EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                               std::vector<std::uint8_t>* bytes);
+
     // Whether HKEY_CLASSES_ROOT is Windows' merged view, the per-user class
     // keys before the machine's; Wine's is the machine's classes alone. A copy
     // of the registry (a dry run's) must answer as the registry it copies.

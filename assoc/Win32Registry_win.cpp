@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace brellin {
@@ -29,6 +30,8 @@ REGSAM MaskOf(RegAccess access)
         return KEY_READ;
     case RegAccess::CreateAndSet:
         return KEY_CREATE_SUB_KEY | KEY_SET_VALUE;
+    case RegAccess::ReadWrite:
+        return KEY_READ | KEY_WRITE;
     case RegAccess::Write:
         break;
     }
@@ -118,6 +121,67 @@ public:
         return rc;
     }
     void CloseKey(RegKey key) override { RegCloseKey(ToHKey(key)); }
+
+    bool IsKeyEmpty(RegKey key) override
+    {
+        DWORD subkeys = 1, values = 1;
+        return RegQueryInfoKeyW(ToHKey(key), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                                nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+               subkeys == 0 && values == 0;
+    }
+    long EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                       std::vector<std::uint8_t>* bytes) override
+    {
+        // Mostly one call; a longer name or value is measured first.
+        std::vector<wchar_t> nameBuffer(256);
+        bytes->assign(1024, 0);
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            DWORD length = static_cast<DWORD>(nameBuffer.size());
+            DWORD size = static_cast<DWORD>(bytes->size());
+            DWORD t = 0;
+            const LONG rc = RegEnumValueW(ToHKey(key), index, nameBuffer.data(), &length, nullptr, &t, bytes->data(),
+                                          &size);
+            if (rc == ERROR_SUCCESS) {
+                name->assign(nameBuffer.data(), length);
+                *type = t;
+                bytes->resize(size);
+                return rc;
+            }
+            if (rc != ERROR_MORE_DATA)
+                return rc;
+            DWORD longestName = 0, longestData = 0;
+            const LONG info = RegQueryInfoKeyW(ToHKey(key), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                               nullptr, &longestName, &longestData, nullptr, nullptr);
+            if (info != ERROR_SUCCESS)
+                return info;
+            nameBuffer.resize(std::max<size_t>(nameBuffer.size(), longestName + 1));
+            bytes->assign(std::max<size_t>(bytes->size(), longestData + 2), 0);
+        }
+        return ERROR_MORE_DATA;
+    }
+
+    // One call each, where no view needs naming: these take none, and only
+    // HKEY_LOCAL_MACHINE\Software has two.
+    long SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
+                    const std::uint8_t* data, std::uint32_t size) override
+    {
+        if (root == RegRoot::LocalMachine)
+            return RegistryStore::SetValueAt(root, subKey, name, type, data, size);
+        return RegSetKeyValueW(RootKey(root), subKey.c_str(), name.c_str(), type, data, size);
+    }
+    long DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override
+    {
+        if (root == RegRoot::LocalMachine)
+            return RegistryStore::DeleteValueAt(root, subKey, name);
+        return RegDeleteKeyValueW(RootKey(root), subKey.c_str(), name.c_str());
+    }
+    long DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override
+    {
+        if (root == RegRoot::LocalMachine)
+            return RegistryStore::DeleteKeyAt(root, subKey, name);
+        const std::wstring path = subKey.empty() ? name : subKey + L"\\" + name;
+        return RegDeleteKeyW(RootKey(root), path.c_str());
+    }
     bool MergesClassesRoot() const override
     {
         // Wine's ntdll names itself; Wine does not merge the per-user classes in.

@@ -7,10 +7,13 @@
 #include <set>
 
 #include "assoc/AssociateRows.h"
+#include "assoc/ForwardingStore.h"
 #include "assoc/MemoryRegistry.h"
 #include "bench/PeakMemory.h"
 #include "catalogue/BuiltinTexts.h"
 #include "catalogue/Catalogue.h"
+#include "config/Config.h"
+#include "session/AssociationSession.h"
 
 using namespace brellin;
 
@@ -134,6 +137,125 @@ void AssociateAndUndoUserRows(benchmark::State& state)
     ReportPeakMemory(state);
 }
 BENCHMARK(AssociateAndUndoUserRows)->Arg(100)->Arg(1000)->Arg(3000)->Arg(5000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Counts every call that reaches the registry, the path operations as one
+// each, as the trace under Wine does.
+class CountingStore final : public ForwardingStore {
+public:
+    using ForwardingStore::ForwardingStore;
+    long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override
+    {
+        ++calls;
+        return ForwardingStore::OpenKey(root, subKey, access, key);
+    }
+    long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override
+    {
+        ++calls;
+        return ForwardingStore::CreateKey(root, subKey, key);
+    }
+    long SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
+                  std::uint32_t size) override
+    {
+        ++calls;
+        return ForwardingStore::SetValue(key, name, type, data, size);
+    }
+    long QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
+                    std::uint32_t* size) override
+    {
+        ++calls;
+        return ForwardingStore::QueryValue(key, name, type, data, size);
+    }
+    long DeleteValue(RegKey key, const std::wstring& name) override
+    {
+        ++calls;
+        return ForwardingStore::DeleteValue(key, name);
+    }
+    long DeleteKey(RegKey key, const std::wstring& subKey) override
+    {
+        ++calls;
+        return ForwardingStore::DeleteKey(key, subKey);
+    }
+    long EnumKey(RegKey key, std::uint32_t index, std::wstring* name) override
+    {
+        ++calls;
+        return ForwardingStore::EnumKey(key, index, name);
+    }
+    long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override
+    {
+        ++calls;
+        return ForwardingStore::EnumValue(key, index, name);
+    }
+    void CloseKey(RegKey key) override
+    {
+        ++calls;
+        ForwardingStore::CloseKey(key);
+    }
+    long SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
+                    const std::uint8_t* data, std::uint32_t size) override
+    {
+        ++calls;
+        return Inner().SetValueAt(root, subKey, name, type, data, size);
+    }
+    long DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override
+    {
+        ++calls;
+        return Inner().DeleteValueAt(root, subKey, name);
+    }
+    long DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override
+    {
+        ++calls;
+        return Inner().DeleteKeyAt(root, subKey, name);
+    }
+    bool IsKeyEmpty(RegKey key) override
+    {
+        ++calls;
+        return Inner().IsKeyEmpty(key);
+    }
+    long EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                       std::vector<std::uint8_t>* bytes) override
+    {
+        ++calls;
+        return Inner().EnumValueData(key, index, name, type, bytes);
+    }
+    long calls = 0;
+};
+
+// The dialog's whole Associate through the session (the rows, then the
+// registered application), over the built-in rows and user rows up to
+// `range(0)` rows in all: registry calls and time per row, associating and
+// un-associating, which must stay flat as the rows grow.
+void SessionWalkPerRow(benchmark::State& state)
+{
+    const auto total = static_cast<int>(state.range(0));
+    Walk walk;
+    std::vector<ListRowValues> ticked = walk.ticked, unticked = walk.unticked;
+    const int users = total - walk.catalogue.m_builtinCount;
+    for (const ListRowValues& row : UserRows(walk.catalogue, users, true))
+        ticked.push_back(row);
+    for (const ListRowValues& row : UserRows(walk.catalogue, users, false))
+        unticked.push_back(row);
+    MemoryRegistry memory;
+    CountingStore store(memory);
+    const CMConfig config;
+    AssociationSession session(store, walk.disk, walk.catalogue, L"C:\\Player\\", config);
+    const std::vector<RowPlan> associate = session.Plan(ticked), unassociate = session.Plan(unticked);
+    long associateCalls = 0, unassociateCalls = 0;
+    for (auto _ : state) {
+        store.calls = 0;
+        session.Write(store, associate, nullptr);
+        associateCalls = store.calls;
+        store.calls = 0;
+        session.Write(store, unassociate, nullptr);
+        unassociateCalls = store.calls;
+    }
+    state.counters["associate_calls"] = static_cast<double>(associateCalls);
+    state.counters["unassociate_calls"] = static_cast<double>(unassociateCalls);
+    state.counters["associate_calls_per_row"] = static_cast<double>(associateCalls) / total;
+    state.counters["unassociate_calls_per_row"] = static_cast<double>(unassociateCalls) / total;
+    state.SetItemsProcessed(state.iterations() * 2 * total);
+    ReportPeakMemory(state);
+}
+BENCHMARK(SessionWalkPerRow)->Arg(52)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

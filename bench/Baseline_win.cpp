@@ -42,6 +42,7 @@ struct Call {
     DWORD bufferSize = 0;
     DWORD index = 0;   // of an enumeration
     std::wstring text; // path or value name
+    std::wstring name; // the value or key name of a call by path
 };
 
 struct Phase {
@@ -104,7 +105,7 @@ std::vector<Phase> ReadTrace(const char* path)
         c.verb = f[0];
         if (c.verb == "open") {
             c.root = RootNamed(f.at(1));
-            c.access = f.at(2) == "read" ? KEY_READ : KEY_WRITE;
+            c.access = f.at(2) == "read" ? KEY_READ : f.at(2) == "readwrite" ? KEY_READ | KEY_WRITE : KEY_WRITE;
             c.id = f.at(3);
             c.text = Wide(f.at(4));
         } else if (c.verb == "create") {
@@ -125,11 +126,22 @@ std::vector<Phase> ReadTrace(const char* path)
         } else if (c.verb == "delvalue" || c.verb == "delkey") {
             c.id = f.at(1);
             c.text = Wide(f.at(2));
-        } else if (c.verb == "enumkey" || c.verb == "enumvalue") {
+        } else if (c.verb == "enumkey" || c.verb == "enumvalue" || c.verb == "enumvaluedata") {
             c.id = f.at(1);
             c.index = static_cast<DWORD>(std::stoul(f.at(2)));
-        } else if (c.verb == "close") {
+        } else if (c.verb == "close" || c.verb == "isempty") {
             c.id = f.at(1);
+        } else if (c.verb == "setat") {
+            c.root = RootNamed(f.at(1));
+            c.type = static_cast<DWORD>(std::stoul(f.at(2)));
+            for (size_t i = 0; i + 1 < f.at(3).size(); i += 2)
+                c.data.push_back(static_cast<BYTE>(std::stoul(f[3].substr(i, 2), nullptr, 16)));
+            c.text = Wide(f.at(4));
+            c.name = Wide(f.at(5));
+        } else if (c.verb == "delvalueat" || c.verb == "delkeyat") {
+            c.root = RootNamed(f.at(1));
+            c.text = Wide(f.at(2));
+            c.name = Wide(f.at(3));
         }
         phases.back().calls.push_back(std::move(c));
     }
@@ -168,6 +180,35 @@ void Replay(const std::vector<Call>& calls)
                 RegEnumKeyExW(keys[c.id], c.index, name, &length, nullptr, nullptr, nullptr, nullptr);
             else
                 RegEnumValueW(keys[c.id], c.index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        } else if (c.verb == "enumvaluedata") {
+            wchar_t name[256];
+            DWORD length = 256;
+            DWORD type = 0;
+            DWORD size = 1024;
+            buffer.resize(size);
+            RegEnumValueW(keys[c.id], c.index, name, &length, nullptr, &type, buffer.data(), &size);
+        } else if (c.verb == "isempty") {
+            DWORD subkeys = 0, values = 0;
+            RegQueryInfoKeyW(keys[c.id], nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                             nullptr, nullptr, nullptr);
+        } else if (c.verb == "setat") {
+            // As the Win32 store makes it: one call, but in the 64-bit view of HKLM.
+            if (c.root == HKEY_LOCAL_MACHINE) {
+                HKEY key = nullptr;
+                if (RegCreateKeyExW(c.root, c.text.c_str(), 0, nullptr, 0, KEY_SET_VALUE | KEY_WOW64_64KEY, nullptr, &key,
+                                    nullptr) == ERROR_SUCCESS) {
+                    RegSetValueExW(key, c.name.c_str(), 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size()));
+                    RegCloseKey(key);
+                }
+            } else {
+                RegSetKeyValueW(c.root, c.text.c_str(), c.name.c_str(), c.type, c.data.data(),
+                                static_cast<DWORD>(c.data.size()));
+            }
+        } else if (c.verb == "delvalueat") {
+            RegDeleteKeyValueW(c.root, c.text.c_str(), c.name.c_str());
+        } else if (c.verb == "delkeyat") {
+            const std::wstring path = c.text.empty() ? c.name : c.text + L"\\" + c.name;
+            RegDeleteKeyW(c.root, path.c_str());
         } else if (c.verb == "close") {
             const auto it = keys.find(c.id);
             if (it != keys.end()) {

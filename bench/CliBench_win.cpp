@@ -1,7 +1,10 @@
 // brellinc associate --all as a whole process against reg import of the same
-// state, started in alternating rounds from a clean registry each time:
-//   cli_bench.exe <runs> <brellinc.exe> <file.reg>
-// The file is what "brellinc export-reg <file> --all" writes. Besides the two,
+// state, started in alternating rounds from a clean registry each time, and
+// brellinc restore against reg import of the file that undoes it, each time
+// from the registry that associate --all leaves:
+//   cli_bench.exe <runs> <brellinc.exe> <file.reg> <undo.reg>
+// The first file is what "brellinc export-reg <file> --all" writes, the second
+// what "brellinc restore --dry-run" prints there after it. Besides these,
 // it times "brellinc --help" (starting the process and reading nothing) and
 // "brellinc associate --all --dry-run" (settings, probe and the walk on a copy
 // of the keys, no writes), which show where the time goes. Prints
@@ -48,22 +51,26 @@ double TimeProcess(const std::wstring& commandLine)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc < 4)
+    if (argc < 5)
         return 2;
     const int runs = _wtoi(argv[1]);
     const std::wstring tool = L"\"" + std::wstring(argv[2]) + L"\"";
     const std::wstring file = L"\"" + std::wstring(argv[3]) + L"\"";
+    const std::wstring undo = L"\"" + std::wstring(argv[4]) + L"\"";
     const std::wstring clean = tool + L" restore --quiet";
+    const std::wstring associated = tool + L" associate --all --quiet";
     struct Command {
         const char* name;
         std::wstring line;
-        bool fromClean;
+        const std::wstring* from; // run before it, untimed
     };
     const Command commands[] = {
-        {"brellinc-associate-all", tool + L" associate --all --quiet", true},
-        {"reg-import", L"reg.exe import " + file, true},
-        {"brellinc-help", tool + L" --help", false},
-        {"brellinc-dry-run", tool + L" associate --all --dry-run", true},
+        {"brellinc-associate-all", tool + L" associate --all --quiet", &clean},
+        {"reg-import", L"reg.exe import " + file, &clean},
+        {"brellinc-help", tool + L" --help", nullptr},
+        {"brellinc-dry-run", tool + L" associate --all --dry-run", &clean},
+        {"brellinc-restore", tool + L" restore --quiet", &associated},
+        {"reg-import-undo", L"reg.exe import " + undo, &associated},
     };
     std::map<std::string, std::vector<double>> samples;
     // One unmeasured round first: the first start of each program in a prefix is slow.
@@ -71,7 +78,7 @@ int wmain(int argc, wchar_t** argv)
         for (size_t i = 0; i < std::size(commands); ++i) {
             // Alternate the order between rounds.
             const Command& c = commands[round % 2 == 0 ? i : std::size(commands) - 1 - i];
-            if (c.fromClean && TimeProcess(clean) < 0)
+            if (c.from && TimeProcess(*c.from) < 0)
                 return 1;
             const double t = TimeProcess(c.line);
             if (t < 0)

@@ -1,9 +1,12 @@
 // The real page against Wine's registry: how often the list paints during
 // start-up and the list commands, and how long the Associate command's
-// registry walk takes (the shell's icon refresh, bounded by its time-outs,
-// apart). The walk's registry calls are written to a trace that
-// bench_baseline.exe replays with the raw Win32 calls.
-//   page_bench.exe <runs> <trace file>
+// registry walk takes with the shell refresh's registry calls (its
+// broadcasts, bounded by their time-outs, apart). The walk's registry calls
+// are written to a trace, and so are the calls the original design makes
+// for the same rows (every operation opening and closing its key), which
+// bench_baseline.exe replays with the raw Win32 calls. With user formats,
+// pz.ini lists that many more video formats.
+//   page_bench.exe <runs> <trace file> [user formats]
 #include <windows.h>
 
 #include <commctrl.h>
@@ -14,8 +17,10 @@
 #include <functional>
 #include <string>
 
+#include "assoc/ShellRefresh.h"
 #include "assoc/Win32Registry.h"
 #include "bench/BenchClock_win.h"
+#include "bench/OriginalDesign.h"
 #include "bench/RegistryTrace.h"
 #include "page/CMAssosPage_win.h"
 
@@ -80,11 +85,19 @@ int PaintsOf(CMAssosPage& page, int command)
     return g_listPaints;
 }
 
+// The refresh's registry calls without its broadcasts.
+class QuietShell final : public ShellNotifier {
+public:
+    void BroadcastSettingChange(unsigned) override {}
+    void NotifyAssociationsChanged() override {}
+};
+
 double TimedWalk(CMAssosPage& page, int command)
 {
     Press(page, command);
+    QuietShell shell;
     const double start = NowMicroseconds();
-    page.WriteAssociations();
+    page.WriteAssociations(&shell);
     return NowMicroseconds() - start;
 }
 
@@ -92,7 +105,20 @@ struct Run {
     CMAssosPage* page;
     RecordingStore* recorder;
     int runs;
+    int userFormats;
 } g_run;
+
+// Records one phase and reports its calls, per row too.
+template <typename Work>
+void Record(const char* phase, int rows, Work work)
+{
+    const int before = g_run.recorder->CallsRecorded();
+    g_run.recorder->StartPhase(phase);
+    work();
+    const int calls = g_run.recorder->CallsRecorded() - before;
+    Report("calls", phase, calls);
+    Report("calls_per_row", phase, static_cast<double>(calls) / rows);
+}
 
 void CALLBACK Script(HWND, UINT, UINT_PTR timer, DWORD)
 {
@@ -109,10 +135,15 @@ void CALLBACK Script(HWND, UINT, UINT_PTR timer, DWORD)
     // same registry (un-associating leaves the extension keys behind).
     TimedWalk(page, kIdAll);
     TimedWalk(page, kIdNone);
-    g_run.recorder->StartPhase("associate");
-    TimedWalk(page, kIdAll);
-    g_run.recorder->StartPhase("unassociate");
-    TimedWalk(page, kIdNone);
+    const int rows = page.m_list.GetItemCount();
+    Record("associate", rows, [&] { TimedWalk(page, kIdAll); });
+    Record("unassociate", rows, [&] { TimedWalk(page, kIdNone); });
+    if (g_run.userFormats == 0) {
+        const AssocSettings settings = page.Model().CurrentAssocSettings();
+        const Catalogue& catalogue = page.Model().m_catalogue;
+        Record("associate_original", rows, [&] { OriginalDesignWalk(*g_run.recorder, catalogue, settings, true); });
+        Record("unassociate_original", rows, [&] { OriginalDesignWalk(*g_run.recorder, catalogue, settings, false); });
+    }
     g_run.recorder->StopRecording();
     Report("calls", "walk", g_run.recorder->CallsRecorded());
 
@@ -127,10 +158,11 @@ void CALLBACK Script(HWND, UINT, UINT_PTR timer, DWORD)
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: page_bench <runs> <trace file>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: page_bench <runs> <trace file> [user formats]\n");
         return 2;
     }
+    const int userFormats = argc == 4 ? _wtoi(argv[3]) : 0;
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     CMAssosPage::InitPlatform();
@@ -139,12 +171,20 @@ int wmain(int argc, wchar_t** argv)
     const std::filesystem::path dist = std::filesystem::temp_directory_path() / "brellin-page-bench";
     std::filesystem::create_directories(dist);
     std::ofstream(dist / "mplayer.exe") << "stand-in";
+    std::filesystem::remove(dist / "pz.ini");
+    if (userFormats > 0) {
+        std::ofstream pz(dist / "pz.ini", std::ios::binary);
+        pz << "[option]\nassos_video=";
+        for (int i = 0; i < userFormats; ++i)
+            pz << (i ? "," : "") << "u" << i << "=User video " << i;
+        pz << "\n";
+    }
 
     RecordingStore recorder(Win32Registry());
     HHOOK hook = SetWindowsHookExW(WH_CBT, WatchListCreation, nullptr, GetCurrentThreadId());
     {
         CMAssosPage page({}, recorder, dist.wstring() + L"\\");
-        g_run = {&page, &recorder, _wtoi(argv[1])};
+        g_run = {&page, &recorder, _wtoi(argv[1]), userFormats};
         SetTimer(nullptr, 0, 10, Script);
         page.DoModal();
     }

@@ -50,7 +50,8 @@ void RecordingStore::Line(const std::string& line)
 long RecordingStore::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key)
 {
     const long result = ForwardingStore::OpenKey(root, subKey, access, key);
-    Line("open\t" + RootName(root) + "\t" + (access == RegAccess::Read ? "read" : "write") + "\t" +
+    const char* mode = access == RegAccess::Read ? "read" : access == RegAccess::ReadWrite ? "readwrite" : "write";
+    Line("open\t" + RootName(root) + "\t" + mode + "\t" +
          std::to_string(*key) + "\t" + ToUtf8(subKey));
     return result;
 }
@@ -98,6 +99,39 @@ long RecordingStore::EnumValue(RegKey key, std::uint32_t index, std::wstring* na
 {
     Line("enumvalue\t" + std::to_string(key) + "\t" + std::to_string(index));
     return ForwardingStore::EnumValue(key, index, name);
+}
+
+long RecordingStore::SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
+                                const std::uint8_t* data, std::uint32_t size)
+{
+    Line("setat\t" + RootName(root) + "\t" + std::to_string(type) + "\t" + Hex(data, size) + "\t" + ToUtf8(subKey) +
+         "\t" + ToUtf8(name));
+    return Inner().SetValueAt(root, subKey, name, type, data, size);
+}
+
+long RecordingStore::DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name)
+{
+    Line("delvalueat\t" + RootName(root) + "\t" + ToUtf8(subKey) + "\t" + ToUtf8(name));
+    return Inner().DeleteValueAt(root, subKey, name);
+}
+
+long RecordingStore::DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name)
+{
+    Line("delkeyat\t" + RootName(root) + "\t" + ToUtf8(subKey) + "\t" + ToUtf8(name));
+    return Inner().DeleteKeyAt(root, subKey, name);
+}
+
+bool RecordingStore::IsKeyEmpty(RegKey key)
+{
+    Line("isempty\t" + std::to_string(key));
+    return Inner().IsKeyEmpty(key);
+}
+
+long RecordingStore::EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                                   std::vector<std::uint8_t>* bytes)
+{
+    Line("enumvaluedata\t" + std::to_string(key) + "\t" + std::to_string(index));
+    return Inner().EnumValueData(key, index, name, type, bytes);
 }
 
 void RecordingStore::CloseKey(RegKey key)

@@ -5,7 +5,7 @@
 //
 // One tab-separated line per call; names and paths come last, so they may hold
 // blanks. Key ids are the handles the wrapped store returned (0: the call failed).
-//   open    <root> <read|write> <id> <path>
+//   open    <root> <read|write|readwrite> <id> <path>
 //   create  <root> <id> <path>
 //   set     <id> <type> <hex data> <name>
 //   query   <id> <buffer size, or - for none> <name>
@@ -14,6 +14,11 @@
 //   enumkey <id> <index>
 //   enumvalue <id> <index>
 //   close   <id>
+//   setat   <root> <type> <hex data> <path> <name>     (one call by path)
+//   delvalueat <root> <path> <name>
+//   delkeyat <root> <path> <name>
+//   isempty <id>                                        (RegQueryInfoKeyW)
+//   enumvaluedata <id> <index>                          (RegEnumValueW with the data)
 // A line "phase <name>" starts each part that is timed on its own.
 #include <string>
 
@@ -41,6 +46,13 @@ public:
     long EnumKey(RegKey key, std::uint32_t index, std::wstring* name) override;
     long EnumValue(RegKey key, std::uint32_t index, std::wstring* name) override;
     void CloseKey(RegKey key) override;
+    long SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
+                    const std::uint8_t* data, std::uint32_t size) override;
+    long DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override;
+    long DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override;
+    bool IsKeyEmpty(RegKey key) override;
+    long EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                       std::vector<std::uint8_t>* bytes) override;
 
 private:
     void Line(const std::string& line);

@@ -7,6 +7,7 @@
 #include "assoc/CReg.h"
 #include "assoc/Registration.h"
 #include "assoc/RegistryNames.h"
+#include "assoc/RegistryWalk.h"
 #include "base/Strings.h"
 #include "catalogue/Catalogue.h"
 #include "cli/CliTexts.h"
@@ -63,6 +64,9 @@ private:
 
     CliEnvironment& m_env;
     ErrorTrackingStore m_store;
+    // The registry for the whole command: the probe's reads serve the walk.
+    std::optional<RegistryWalk> m_walk;
+    RegistryStore& Registry() { return *m_walk; }
     Catalogue m_catalogue;
     CMConfig m_config;
     std::optional<AssociationSession> m_session;
@@ -95,7 +99,8 @@ bool Cli::LoadSettings(const CliRequest& request)
     options.unassociateWithoutPlayer = true;
     // The defaults file needs the rows alone: no registry, no player, no icons.
     options.rowsOnly = request.command == CliCommand::ExportDefaults;
-    m_session.emplace(m_store, m_env.fs, m_catalogue, m_env.programDir, m_config, options);
+    m_walk.emplace(m_store, request.command == CliCommand::List ? WalkAccess::Read : WalkAccess::Write);
+    m_session.emplace(Registry(), m_env.fs, m_catalogue, m_env.programDir, m_config, options);
     // As the page shows it: the icon set that earlier associations used.
     if (!options.rowsOnly)
         m_session->UseIconSetInUse();
@@ -105,7 +110,7 @@ bool Cli::LoadSettings(const CliRequest& request)
 bool Cli::ProgramKeyExists(const std::wstring& extension, AssocScope scope)
 {
     const ClassRoot classes = ClassRootOf(scope);
-    return KeyExists(m_store, classes.root, classes.PathOf(ProgramKeyOf(extension)));
+    return KeyExists(Registry(), classes.root, classes.PathOf(ProgramKeyOf(extension)));
 }
 
 bool Cli::Resolve(const CliRequest& request, std::vector<RowPlan>* plans)
@@ -198,7 +203,7 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
     const AssociationSession& session = *m_session;
 
     if (!toText) {
-        const AssociateReport report = session.Write(m_store, plans, m_env.shell);
+        const AssociateReport report = session.Write(Registry(), plans, m_env.shell);
         if (report.playerMissing) {
             Err(m_catalogue.m_texts.m_textNeedPlayer + L" (" + session.Settings().m_mplayerPath + L")\n");
             return kExitFailed;
@@ -211,9 +216,9 @@ int Cli::Write(CliCommand command, const std::vector<RowPlan>& plans, const CliR
         return exitCode;
     }
 
-    RegistrySandbox sandbox(m_store);
+    RegistrySandbox sandbox(Registry());
     std::vector<std::wstring> unreadable;
-    for (const KeyToCopy& key : KeysTouchedBy(m_store, session.Scope(), plans)) {
+    for (const KeyToCopy& key : KeysTouchedBy(Registry(), session.Scope(), plans)) {
         m_store.Reset();
         if (!sandbox.CopyTree(key.root, key.path)) {
             Err(FillIn(Text(kCliFormatFailed), {key.path, ErrorText(m_store.LastError())}) + L"\n");
@@ -289,12 +294,12 @@ int Cli::List(bool json)
         const std::wstring& extension = plans[i].extension;
         IconLibraryDetection ignored;
         ignored.m_iconLibraryDetected = true;
-        entry.associated = ProbeAssociation(m_store, extension, ignored);
+        entry.associated = ProbeAssociation(Registry(), extension, ignored);
         // The program key the probe read, and the extension key beside it.
-        entry.perUser = entry.associated && ScopeShowing(m_store, ProgramKeyOf(extension)) == AssocScope::User;
-        ReadPreviousHandler(m_store, ClassRootOf(entry.perUser ? AssocScope::User : AssocScope::Machine), extension,
+        entry.perUser = entry.associated && ScopeShowing(Registry(), ProgramKeyOf(extension)) == AssocScope::User;
+        ReadPreviousHandler(Registry(), ClassRootOf(entry.perUser ? AssocScope::User : AssocScope::Machine), extension,
                             entry);
-        entry.opensWith = CurrentHandlerOf(m_store, extension).command;
+        entry.opensWith = CurrentHandlerOf(Registry(), extension).command;
     }
     Out(json ? FormatListJson(entries) : FormatListText(entries, m_env.texts));
     return kExitDone;

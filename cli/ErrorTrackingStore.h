@@ -47,6 +47,26 @@ public:
     {
         return Track(ForwardingStore::EnumValue(key, index, name));
     }
+    // Passed on as one call each, as the registry makes them.
+    long SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
+                    const std::uint8_t* data, std::uint32_t size) override
+    {
+        return Track(Inner().SetValueAt(root, subKey, name, type, data, size));
+    }
+    long DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override
+    {
+        return Track(Inner().DeleteValueAt(root, subKey, name));
+    }
+    long DeleteKeyAt(RegRoot root, const std::wstring& subKey, const std::wstring& name) override
+    {
+        return Track(Inner().DeleteKeyAt(root, subKey, name));
+    }
+    bool IsKeyEmpty(RegKey key) override { return Inner().IsKeyEmpty(key); }
+    long EnumValueData(RegKey key, std::uint32_t index, std::wstring* name, std::uint32_t* type,
+                       std::vector<std::uint8_t>* bytes) override
+    {
+        return Track(Inner().EnumValueData(key, index, name, type, bytes));
+    }
 
 private:
     long Track(long rc)

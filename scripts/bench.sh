@@ -2,10 +2,13 @@
 # Sets up the machine, builds, runs every benchmark and prints the figures:
 #   scripts/bench.sh [--runs N]
 # Native (Google Benchmark): loading settings files, the Associate walk over the
-# built-in rows and over thousands of user rows, with peak memory per family
-# and instructions per row (callgrind). Under Wine, in a prefix of its own: the
-# page's paints per batch, the Associate walk against a replay of its registry
-# calls, and start-up against an empty dialog. Everything lands in build/bench;
+# built-in rows and over thousands of user rows, the whole session's registry
+# calls and time per row at 52, 1,000 and 5,000 rows, with peak memory per
+# family and instructions per row (callgrind). Under Wine, in a prefix of its
+# own: the page's paints per batch, the Associate walk against a replay of the
+# original design's registry calls for the same rows (and of its own), its
+# calls and time per row with 1,000 user formats, and start-up against an
+# empty dialog. Everything lands in build/bench;
 # the summary also goes to build/bench/summary.md. Not part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -33,7 +36,8 @@ native=build/native/bench
 echo "== native benchmarks"
 # A family per process: peak memory only grows within one.
 for family in config_bench:LoadSettingsFile config_bench:LookUpEveryKey assoc_bench:AssociateAndUndoAll \
-              assoc_bench:AssociateAndUndoAllPerUser assoc_bench:AssociateAllAgain assoc_bench:AssociateAndUndoUserRows; do
+              assoc_bench:AssociateAndUndoAllPerUser assoc_bench:AssociateAllAgain assoc_bench:AssociateAndUndoUserRows \
+              assoc_bench:SessionWalkPerRow; do
   program=${family%%:*} name=${family##*:}
   "${native_env[@]}" "$native/$program" --benchmark_filter="^$name(/|\$)" --benchmark_repetitions=5 \
       --benchmark_report_aggregates_only=true --benchmark_out="$out/native-$name.json" \
@@ -62,6 +66,9 @@ for round in 1 2 3; do
   scripts/wine-run.sh "$prefix" "$winbench/bench_baseline.exe" replay "$wine_out\\walk-trace.txt" "$runs" \
       > "$out/replay-$round.txt"
 done
+# The walk's calls and time per row with 1,000 user formats (no baseline).
+scripts/wine-run.sh "$prefix" "$winbench/page_bench.exe" "$runs" "$wine_out\\walk-trace-1000.txt" 1000 \
+    > "$out/page1000.txt"
 app=$(printf 'Z:%s' "$root/build/windows/app" | tr / '\\')
 baseline=$(printf 'Z:%s' "$root/$winbench/bench_baseline.exe" | tr / '\\')
 scripts/wine-run.sh "$prefix" "$winbench/startup_bench.exe" "$runs" "$app" "$baseline" "$wine_out\\startup" \

@@ -42,9 +42,13 @@ for path in sorted(out.glob("native-*.json")):
             continue
         name = b["run_name"]
         per_item_ns = 1e9 / b["items_per_second"]
+        label = name
+        if "associate_calls_per_row" in b:
+            label += (f" (calls per row: associate {b['associate_calls_per_row']:.1f}, "
+                      f"un-associate {b['unassociate_calls_per_row']:.1f})")
         family, _, size = name.partition("/")
         families[family].append((int(size) if size else 0, per_item_ns))
-        print(f"| {name} | {b['real_time']:.0f} {b['time_unit']} | {per_item_ns:.0f} ns | "
+        print(f"| {label} | {b['real_time']:.0f} {b['time_unit']} | {per_item_ns:.0f} ns | "
               f"{b['items_per_second']:,.0f} | {b['peak_rss_kib'] / 1024:.1f} MiB |")
 print()
 for family, points in families.items():
@@ -73,16 +77,33 @@ print()
 page = samples("page-*.txt")
 replay = samples("replay-*.txt")
 if page:
-    print("## Under Wine: the Associate walk against a raw replay of its registry calls\n")
-    print(f"{int(page[('calls', 'walk')][0])} registry calls in one associate + un-associate of the 52 rows; "
-          f"medians of {len(page[('sample', 'associate_us')])} runs each.\n")
-    print("| phase | brellin | raw replay | ratio |")
-    print("|---|---|---|---|")
+    print("## Under Wine: the Associate walk against the original design's registry calls\n")
+    print("The dialog's walk with the shell refresh's registry calls (its broadcasts apart), against a raw replay "
+          "of the calls the original design makes for the same rows (every operation opening and closing its key) "
+          f"plus the refresh's; medians of {len(page[('sample', 'associate_us')])} runs each.\n")
+    print("| phase | brellin | calls | original design, raw replay | its calls | ratio | raw replay of brellin's own calls |")
+    print("|---|---|---|---|---|---|---|")
     for phase in ("associate", "unassociate"):
         a = statistics.median(page[("sample", f"{phase}_us")])
-        b = statistics.median(replay[("sample", f"{phase}_us")])
-        print(f"| {phase} | {ms(a)} | {ms(b)} | {ratio(a, b)} |")
+        b = statistics.median(replay[("sample", f"{phase}_original_us")])
+        c = statistics.median(replay[("sample", f"{phase}_us")])
+        calls = int(page[("calls", phase)][0])
+        original = int(page[("calls", f"{phase}_original")][0])
+        print(f"| {phase} | {ms(a)} | {calls:,} | {ms(b)} | {original:,} | {ratio(a, b)} | {ms(c)} |")
     print()
+    scale = samples("page1000.txt")
+    if scale:
+        rows = {52: page, int(scale[("rows", "list")][0]): scale}
+        print("Per row under Wine (calls, time):\n")
+        print("| rows | associate calls/row | time/row | un-associate calls/row | time/row |")
+        print("|---|---|---|---|---|")
+        for n, data in rows.items():
+            cells = []
+            for phase in ("associate", "unassociate"):
+                cells.append(f"{data[('calls_per_row', phase)][0]:.1f}")
+                cells.append(f"{statistics.median(data[('sample', f'{phase}_us')]) / n:.0f} µs")
+            print(f"| {n:,} | " + " | ".join(cells) + " |")
+        print()
     print("List paints (WM_PAINT reaching the list): " + ", ".join(
         f"{name} {int(statistics.median(page[('paints', name)]))}"
         for name in ("startup", "all", "none", "video")) + "\n")

@@ -6,6 +6,7 @@
 #include "assoc/CReg.h"
 #include "assoc/RegisteredApplication.h"
 #include "assoc/RegistryNames.h"
+#include "assoc/RegistryWalk.h"
 #include "session/Probe.h"
 
 namespace brellin {
@@ -122,7 +123,8 @@ void AssociationSession::AddUnlistedProgramKeys(std::vector<RowPlan>& plans) con
     MarkActingRows(plans);
 }
 
-std::vector<std::wstring> AssociationSession::OwnedOutside(const std::vector<RowPlan>& plans) const
+std::vector<std::wstring> AssociationSession::OwnedOutside(RegistryStore& registry,
+                                                          const std::vector<RowPlan>& plans) const
 {
     // An extension that some plan acts on is the walk's to tell.
     std::unordered_set<std::wstring> acted;
@@ -134,7 +136,7 @@ std::vector<std::wstring> AssociationSession::OwnedOutside(const std::vector<Row
     for (const RowPlan& plan : plans) {
         if (plan.skip || acted.count(RegistryFolded(plan.extension)))
             continue;
-        if (CReg(m_registry, classes).QueryString(ProgramKeyOf(plan.extension), L"")) {
+        if (CReg(registry, classes).QueryString(ProgramKeyOf(plan.extension), L"")) {
             acted.insert(RegistryFolded(plan.extension));
             owned.push_back(plan.extension);
         }
@@ -142,14 +144,23 @@ std::vector<std::wstring> AssociationSession::OwnedOutside(const std::vector<Row
     // Program keys of ours that no row names (a row deleted in the dialog).
     const std::unordered_set<std::wstring> named = FoldedExtensionsOf(plans);
     const auto listed = [&](const std::wstring& extension) { return named.count(RegistryFolded(extension)) != 0; };
-    for (ProgramKeyFormat& key : FindProgramKeysIn(m_registry, classes, listed))
+    for (ProgramKeyFormat& key : FindProgramKeysIn(registry, classes, listed))
         owned.push_back(std::move(key.extension));
     return owned;
 }
 
-AssociateReport AssociationSession::Write(RegistryStore& store, const std::vector<RowPlan>& plans,
+AssociateReport AssociationSession::Write(RegistryStore& target, const std::vector<RowPlan>& plans,
                                           ShellNotifier* shell) const
 {
+    // One walk of the registry for the rows and the registered application
+    // (the caller's, when it walks already); the registry itself is read
+    // through it too when it is what is written.
+    std::optional<RegistryWalk> own;
+    RegistryStore* walk = dynamic_cast<RegistryWalk*>(&target);
+    if (!walk)
+        walk = &own.emplace(target);
+    RegistryStore& store = *walk;
+    RegistryStore& registry = &target == &m_registry ? store : m_registry;
     AssociateReport report;
     const bool associates = std::any_of(plans.begin(), plans.end(),
                                         [](const RowPlan& p) { return p.acts && p.action == RowAction::Associate; });
@@ -157,16 +168,16 @@ AssociateReport AssociationSession::Write(RegistryStore& store, const std::vecto
         report.playerMissing = true;
         return report;
     }
-    report = WalkPlans(store, m_fs, m_settings, plans);
+    report = WalkPlansIn(store, m_fs, m_settings, plans);
 
     const ApplicationInfo info{m_settings.m_mplayerPath, m_catalogue.m_texts.m_textAppDescription};
     // Giving back machine-wide also gives back this user's own associations;
     // their registration follows them, before the machine's (which the
     // merged classes would otherwise show through the per-user one).
     if (Scope() == AssocScope::Machine && UserRegistrationExists(store))
-        UpdateRegisteredApplication(store, ApplicationRootsOf(AssocScope::User), info, OwnedPerUser(store, plans));
+        UpdateRegisteredApplication(store, ApplicationRootsOf(AssocScope::User), info, OwnedPerUser(store, registry, plans));
     std::vector<std::wstring> owned = report.owned;
-    for (std::wstring& extension : OwnedOutside(plans))
+    for (std::wstring& extension : OwnedOutside(registry, plans))
         owned.push_back(std::move(extension));
     const ApplicationUpdate application = UpdateRegisteredApplication(store, ApplicationRootsOf(Scope()), info, owned);
     report.applicationNameTaken = application.nameTaken && !owned.empty();
@@ -177,7 +188,7 @@ AssociateReport AssociationSession::Write(RegistryStore& store, const std::vecto
 
     if (shell) {
         if (m_options.iconSizeBroadcasts)
-            RefreshShellIcons(store, *shell);
+            RefreshShellIcons(target, *shell);
         else if (report.associated > 0 || !report.gaveBack.empty())
             shell->NotifyAssociationsChanged();
     }
@@ -191,7 +202,8 @@ bool AssociationSession::UserRegistrationExists(RegistryStore& store) const
            KeyExists(store, user.classes.root, user.classes.prefix + kApplicationKey);
 }
 
-std::vector<std::wstring> AssociationSession::OwnedPerUser(RegistryStore& store, const std::vector<RowPlan>& plans) const
+std::vector<std::wstring> AssociationSession::OwnedPerUser(RegistryStore& store, RegistryStore& registry,
+                                                          const std::vector<RowPlan>& plans) const
 {
     const ClassRoot classes = ClassRootOf(AssocScope::User);
     std::unordered_set<std::wstring> seen;
@@ -204,11 +216,11 @@ std::vector<std::wstring> AssociationSession::OwnedPerUser(RegistryStore& store,
     for (const RowPlan& plan : plans) {
         const std::wstring folded = RegistryFolded(plan.extension);
         if (!plan.skip && seen.insert(folded).second &&
-            CReg(acted.count(folded) ? store : m_registry, classes).QueryString(ProgramKeyOf(plan.extension), L""))
+            CReg(acted.count(folded) ? store : registry, classes).QueryString(ProgramKeyOf(plan.extension), L""))
             owned.push_back(plan.extension);
     }
     const auto listed = [&](const std::wstring& extension) { return seen.count(RegistryFolded(extension)) != 0; };
-    for (ProgramKeyFormat& key : FindProgramKeysIn(m_registry, classes, listed))
+    for (ProgramKeyFormat& key : FindProgramKeysIn(registry, classes, listed))
         owned.push_back(std::move(key.extension));
     return owned;
 }

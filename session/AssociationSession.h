@@ -94,10 +94,11 @@ public:
 
 private:
     // What the player owns that the plans leave alone, read from the registry.
-    std::vector<std::wstring> OwnedOutside(const std::vector<RowPlan>& plans) const;
+    std::vector<std::wstring> OwnedOutside(RegistryStore& registry, const std::vector<RowPlan>& plans) const;
     // The per-user registration, and what this user's own classes give the player.
     bool UserRegistrationExists(RegistryStore& store) const;
-    std::vector<std::wstring> OwnedPerUser(RegistryStore& store, const std::vector<RowPlan>& plans) const;
+    std::vector<std::wstring> OwnedPerUser(RegistryStore& store, RegistryStore& registry,
+                                           const std::vector<RowPlan>& plans) const;
 
     RegistryStore& m_registry;
     const FileSystem& m_fs;
