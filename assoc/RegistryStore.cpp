@@ -24,6 +24,16 @@ long RegistryStore::SetValueAt(RegRoot root, const std::wstring& subKey, const s
     return SetValue(key.get(), name, type, data, size);
 }
 
+long RegistryStore::CreateKeyEx(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew)
+{
+    StoreKey existing(*this);
+    const bool there = OpenKey(root, subKey, RegAccess::Read, existing.put()) != kRegNotFound;
+    existing.reset();
+    const long rc = CreateKey(root, subKey, key);
+    *isNew = rc == kRegOk && !there;
+    return rc;
+}
+
 long RegistryStore::DeleteValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name)
 {
     StoreKey key(*this);

@@ -51,6 +51,9 @@ public:
     // RegCreateKeyW(root, subKey): opens the key, creating it and every missing
     // key above it.
     virtual long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) = 0;
+    // CreateKey that also tells, as RegCreateKeyExW's disposition does, whether
+    // the key is new. By default a look for the key, then CreateKey.
+    virtual long CreateKeyEx(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew);
     // RegSetValueExW. As there, text types (REG_SZ) are read one UTF-16 unit past
     // size: a non-NUL last unit followed by a NUL unit stores that NUL too.
     virtual long SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,

@@ -35,6 +35,7 @@ public:
 
     long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override;
     long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override;
+    long CreateKeyEx(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew) override;
     long SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
                   std::uint32_t size) override;
     long QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,
@@ -65,6 +66,8 @@ private:
     RegKey Hand(const EntryPtr& entry);
     Entry* Held(RegKey key) const;
     long Reopen(Entry& e, RegAccess access);
+    long Create(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew);
+    void CreateParentFirst(RegRoot root, Entry& e);
     long ReadIntoCache(Entry& e, const std::wstring& name);
     bool ReadAllValues(Entry& e);
     void LearnUserClasses();

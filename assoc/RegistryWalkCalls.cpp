@@ -45,10 +45,22 @@ long RegistryWalk::OpenKey(RegRoot root, const std::wstring& subKey, RegAccess a
 
 long RegistryWalk::CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key)
 {
+    bool isNew = false;
+    return Create(root, subKey, key, &isNew);
+}
+
+long RegistryWalk::CreateKeyEx(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew)
+{
+    return Create(root, subKey, key, isNew);
+}
+
+long RegistryWalk::Create(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew)
+{
     *key = 0;
+    *isNew = false;
     if (m_cache == WalkCache::Off) {
         RegKey h = 0;
-        const long rc = m_inner.CreateKey(root, subKey, &h);
+        const long rc = m_inner.CreateKeyEx(root, subKey, &h, isNew);
         if (rc == kRegOk) {
             auto e = std::make_shared<Entry>();
             e->root = root;
@@ -65,7 +77,11 @@ long RegistryWalk::CreateKey(RegRoot root, const std::wstring& subKey, RegKey* k
     }
     const Entry::State before = e->state;
     RegKey h = 0;
-    const long rc = m_inner.CreateKey(root, subKey, &h);
+    // Where the walk does not know, the registry tells whether the key is new:
+    // then everything below it is known to be missing.
+    bool created = before == Entry::State::Missing;
+    const long rc = before == Entry::State::Unknown ? m_inner.CreateKeyEx(root, subKey, &h, &created)
+                                                     : m_inner.CreateKey(root, subKey, &h);
     if (rc != kRegOk) {
         if (before == Entry::State::Missing)
             Forget(e); // part of the path may be there now
@@ -76,12 +92,34 @@ long RegistryWalk::CreateKey(RegRoot root, const std::wstring& subKey, RegKey* k
     e->handle = h;
     e->canRead = e->canWrite = true;
     e->state = Entry::State::Present;
-    if (before == Entry::State::Missing)
+    if (created)
         e->KnowEmpty();
     if (before != Entry::State::Present)
         KeyCreated(root, e->folded);
+    *isNew = created;
     *key = Hand(e);
     return kRegOk;
+}
+
+// Wine's registry makes a missing key below a missing one by creating every
+// key of the path again, one call each, from the root down; a writing walk
+// that does not know the parent is there creates the parent first, once, and
+// learns whether it is new, and so whether the key itself can be there.
+void RegistryWalk::CreateParentFirst(RegRoot root, Entry& e)
+{
+    const size_t slash = e.path.rfind(L'\\');
+    if (m_access != WalkAccess::Write || slash == std::wstring::npos || slash == 0)
+        return; // straight below the root, which is there
+    const std::wstring parentPath = e.path.substr(0, slash);
+    if (Lookup(root, parentPath)->state == Entry::State::Present)
+        return;
+    RegKey parent = 0;
+    bool isNew = false;
+    if (Create(root, parentPath, &parent, &isNew) != kRegOk)
+        return; // the write itself gives the answer
+    CloseKey(parent); // the walk keeps the registry's handle
+    if (isNew && e.state == Entry::State::Unknown)
+        e.state = Entry::State::Missing;
 }
 
 long RegistryWalk::WriteThrough(Entry& e, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
@@ -129,6 +167,8 @@ long RegistryWalk::SetValueAt(RegRoot root, const std::wstring& subKey, const st
         ForgetTree(root, e->folded);
         e = Lookup(root, subKey);
     }
+    if (e->state != Entry::State::Present)
+        CreateParentFirst(root, *e);
     const Entry::State before = e->state;
     const long rc = m_inner.SetValueAt(root, subKey, name, type, data, size);
     if (rc != kRegOk) {
@@ -239,6 +279,9 @@ long RegistryWalk::DeleteValueAt(RegRoot root, const std::wstring& subKey, const
         return RegistryStore::DeleteValueAt(root, subKey, name);
     EntryPtr e = Lookup(root, subKey);
     if (e->state == Entry::State::Missing)
+        return kRegNotFound;
+    // Whether the key is empty now is mostly asked next: one handle for both.
+    if (!e->handle && m_access == WalkAccess::Write && Reopen(*e, RegAccess::Write) == kRegNotFound)
         return kRegNotFound;
     if (e->handle && e->canWrite) {
         const long rc = DeleteValueThrough(*e, name);

@@ -15,6 +15,9 @@ public:
     virtual void BroadcastSettingChange(unsigned timeoutMs) = 0;
     // SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH).
     virtual void NotifyAssociationsChanged() = 0;
+    // A change that ends in the calls above is starting: the notifier may get
+    // ready meanwhile.
+    virtual void Prepare() {}
 };
 
 void RefreshShellIcons(RegistryStore& store, ShellNotifier& shell);

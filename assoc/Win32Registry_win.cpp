@@ -64,6 +64,16 @@ public:
         *key = rc == ERROR_SUCCESS ? FromHKey(h) : 0;
         return rc;
     }
+    long CreateKeyEx(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew) override
+    {
+        HKEY h = nullptr;
+        DWORD disposition = 0;
+        const LONG rc = RegCreateKeyExW(RootKey(root), subKey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                        MAXIMUM_ALLOWED | ViewOf(root), nullptr, &h, &disposition);
+        *key = rc == ERROR_SUCCESS ? FromHKey(h) : 0;
+        *isNew = rc == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY;
+        return rc;
+    }
     long SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
                   std::uint32_t size) override
     {

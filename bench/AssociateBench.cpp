@@ -190,6 +190,11 @@ public:
         ++calls;
         ForwardingStore::CloseKey(key);
     }
+    long CreateKeyEx(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew) override
+    {
+        ++calls;
+        return Inner().CreateKeyEx(root, subKey, key, isNew);
+    }
     long SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
                     const std::uint8_t* data, std::uint32_t size) override
     {

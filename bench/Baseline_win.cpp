@@ -108,7 +108,7 @@ std::vector<Phase> ReadTrace(const char* path)
             c.access = f.at(2) == "read" ? KEY_READ : f.at(2) == "readwrite" ? KEY_READ | KEY_WRITE : KEY_WRITE;
             c.id = f.at(3);
             c.text = Wide(f.at(4));
-        } else if (c.verb == "create") {
+        } else if (c.verb == "create" || c.verb == "createex") {
             c.root = RootNamed(f.at(1));
             c.id = f.at(2);
             c.text = Wide(f.at(3));
@@ -160,6 +160,14 @@ void Replay(const std::vector<Call>& calls)
         } else if (c.verb == "create") {
             HKEY key = nullptr;
             if (RegCreateKeyW(c.root, c.text.c_str(), &key) == ERROR_SUCCESS)
+                keys[c.id] = key;
+        } else if (c.verb == "createex") {
+            // As the Win32 store makes it, with the 64-bit view of HKLM.
+            HKEY key = nullptr;
+            DWORD disposition = 0;
+            const REGSAM view = c.root == HKEY_CLASSES_ROOT ? 0 : KEY_WOW64_64KEY;
+            if (RegCreateKeyExW(c.root, c.text.c_str(), 0, nullptr, 0, MAXIMUM_ALLOWED | view, nullptr, &key,
+                                &disposition) == ERROR_SUCCESS)
                 keys[c.id] = key;
         } else if (c.verb == "set") {
             RegSetValueExW(keys[c.id], c.text.c_str(), 0, c.type, c.data.data(), static_cast<DWORD>(c.data.size()));

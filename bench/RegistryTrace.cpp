@@ -63,6 +63,13 @@ long RecordingStore::CreateKey(RegRoot root, const std::wstring& subKey, RegKey*
     return result;
 }
 
+long RecordingStore::CreateKeyEx(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew)
+{
+    const long result = Inner().CreateKeyEx(root, subKey, key, isNew);
+    Line("createex\t" + RootName(root) + "\t" + std::to_string(*key) + "\t" + ToUtf8(subKey));
+    return result;
+}
+
 long RecordingStore::SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
                               std::uint32_t size)
 {

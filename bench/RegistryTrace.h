@@ -7,6 +7,7 @@
 // blanks. Key ids are the handles the wrapped store returned (0: the call failed).
 //   open    <root> <read|write|readwrite> <id> <path>
 //   create  <root> <id> <path>
+//   createex <root> <id> <path>                       (RegCreateKeyExW with its disposition)
 //   set     <id> <type> <hex data> <name>
 //   query   <id> <buffer size, or - for none> <name>
 //   delvalue <id> <name>
@@ -37,6 +38,7 @@ public:
 
     long OpenKey(RegRoot root, const std::wstring& subKey, RegAccess access, RegKey* key) override;
     long CreateKey(RegRoot root, const std::wstring& subKey, RegKey* key) override;
+    long CreateKeyEx(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew) override;
     long SetValue(RegKey key, const std::wstring& name, std::uint32_t type, const std::uint8_t* data,
                   std::uint32_t size) override;
     long QueryValue(RegKey key, const std::wstring& name, std::uint32_t* type, std::uint8_t* data,

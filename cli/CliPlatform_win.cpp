@@ -107,8 +107,22 @@ HMODULE CliShell::Module(Library& library)
     return library.module.get();
 }
 
+CliShell::~CliShell()
+{
+    if (m_loader.joinable())
+        m_loader.join();
+}
+
+void CliShell::Prepare()
+{
+    if (!m_shell32.tried && !m_loader.joinable())
+        m_loader = std::thread([this] { Module(m_shell32); });
+}
+
 void CliShell::NotifyAssociationsChanged()
 {
+    if (m_loader.joinable())
+        m_loader.join();
     using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
     if (const auto notify = win::FunctionOf<ChangeNotify>(Module(m_shell32), "SHChangeNotify"))
         notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 #include "cli/Cli.h"
 #include "win/Handles.h"
@@ -34,6 +35,13 @@ SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes);
 class CliShell final : public ShellNotifier {
 public:
     explicit CliShell(win::LoadLibraryExFunction load = LoadLibraryExW) : m_load(load) {}
+    ~CliShell() override;
+    CliShell(const CliShell&) = delete;
+    CliShell& operator=(const CliShell&) = delete;
+
+    // Loads shell32 on a thread of its own while the registry is written:
+    // the loading costs about as much as the whole walk under Wine.
+    void Prepare() override;
 
     // SHChangeNotify(SHCNE_ASSOCCHANGED): what a script's change needs; the
     // dialog's icon-size broadcasts are left out.
@@ -51,6 +59,7 @@ private:
 
     win::LoadLibraryExFunction m_load;
     Library m_shell32{L"shell32.dll"};
+    std::thread m_loader;
 };
 // Into a temporary file beside it, then moved over it: whole or not at all.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes, long* error);

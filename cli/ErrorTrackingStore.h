@@ -48,6 +48,10 @@ public:
         return Track(ForwardingStore::EnumValue(key, index, name));
     }
     // Passed on as one call each, as the registry makes them.
+    long CreateKeyEx(RegRoot root, const std::wstring& subKey, RegKey* key, bool* isNew) override
+    {
+        return Track(Inner().CreateKeyEx(root, subKey, key, isNew));
+    }
     long SetValueAt(RegRoot root, const std::wstring& subKey, const std::wstring& name, std::uint32_t type,
                     const std::uint8_t* data, std::uint32_t size) override
     {

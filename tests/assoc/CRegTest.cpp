@@ -29,6 +29,31 @@ TEST_P(CRegContract, SetStringCreatesEveryMissingKeyOfThePath)
     EXPECT_FALSE(KeyExists(store(), RegRoot::CurrentUser, L"mplayer.avi"));
 }
 
+// Whether a created key is new, as RegCreateKeyExW's disposition tells it,
+// through every root and for a path of which only the top was there.
+TEST_P(CRegContract, CreateKeyExTellsANewKeyFromAnExistingOne)
+{
+    struct Case {
+        RegRoot root;
+        std::wstring path;
+    };
+    const Case cases[] = {{RegRoot::ClassesRoot, L"mplayer.avi\\shell\\open"},
+                          {RegRoot::CurrentUser, L"Software\\BrellinCreateTest\\.avi\\OpenWithProgids"},
+                          {RegRoot::LocalMachine, L"Software\\BrellinCreateTest\\Capabilities"}};
+    for (const Case& c : cases) {
+        for (const bool expectNew : {true, false}) {
+            StoreKey key(store());
+            bool isNew = !expectNew;
+            ASSERT_EQ(store().CreateKeyEx(c.root, c.path, key.put(), &isNew), kRegOk);
+            EXPECT_EQ(isNew, expectNew);
+            EXPECT_TRUE(key);
+        }
+        EXPECT_TRUE(KeyExists(store(), c.root, c.path));
+    }
+    DeleteTree(store(), RegRoot::CurrentUser, L"Software\\BrellinCreateTest");
+    DeleteTree(store(), RegRoot::LocalMachine, L"Software\\BrellinCreateTest");
+}
+
 TEST_P(CRegContract, EmptyTextIsAZeroByteStringValue)
 {
     ASSERT_TRUE(CReg(store()).SetString(L"mplayer.avi\\shell\\open", L"", L""));

@@ -299,4 +299,34 @@ TEST_P(RegistryWalkTest, OneOpeningPerKeyAndNoWriteOfWhatIsThere)
     ExpectAllClosed();
 }
 
+// A write below a key the walk does not know creates that key first, on its
+// own: the registry then makes one key, not every key of the path again. A
+// key the walk has made new has nothing below it, and nothing is looked for.
+TEST_P(RegistryWalkTest, AKeyMadeNewIsKnownEmptyBelow)
+{
+    const std::wstring explorer = L"Software\\WalkTest\\.walk";
+    FaultyStore counting(store());
+    {
+        RegistryWalk walk(counting);
+        CReg reg(walk);
+        ASSERT_TRUE(reg.SetUserEmptyValue(explorer + L"\\OpenWithProgids", kKey));
+        const size_t afterWrite = counting.calls.size();
+        EXPECT_FALSE(reg.DeleteKey(RegRoot::CurrentUser, explorer, L"UserChoice"));
+        EXPECT_FALSE(KeyExists(walk, RegRoot::CurrentUser, explorer + L"\\OpenWithList"));
+        EXPECT_EQ(counting.calls.size(), afterWrite);
+        EXPECT_EQ(reg.FirstRefusal(), kRegOk);
+    }
+    std::vector<std::wstring> created;
+    for (const StoreCall& call : counting.calls)
+        if (call.op == StoreOp::Create && call.root == RegRoot::CurrentUser)
+            created.push_back(call.path);
+    ASSERT_FALSE(created.empty());
+    EXPECT_EQ(created.front(), explorer);
+    EXPECT_EQ(ValueNames(store(), RegRoot::CurrentUser, explorer + L"\\OpenWithProgids"),
+              std::vector<std::wstring>{kKey});
+    EXPECT_EQ(SubkeyNames(store(), RegRoot::CurrentUser, explorer), std::vector<std::wstring>{L"OpenWithProgids"});
+    DeleteTree(store(), RegRoot::CurrentUser, L"Software\\WalkTest");
+    ExpectAllClosed();
+}
+
 } // namespace
