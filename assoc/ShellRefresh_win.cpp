@@ -8,25 +8,26 @@
 namespace brellin {
 namespace {
 
-// shell32 is loaded at the first Associate, from the system directory only:
-// importing it would cost every start of the tool its loading (about 10 ms
-// under Wine) for one call.
-void NotifyShell(LONG event, UINT flags)
-{
-    using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
-    static const auto notify = win::SystemFunction<ChangeNotify>(L"shell32.dll", "SHChangeNotify");
-    if (notify)
-        notify(event, flags, nullptr, nullptr);
-}
-
+// shell32 is loaded from the system directory while the first Associate
+// writes the registry: importing it would cost every start of the tool its
+// loading (about 20 ms under Wine) for one call.
 class Win32Shell final : public ShellNotifier {
 public:
+    void Prepare() override { m_shell32.Start(); }
     void BroadcastSettingChange(unsigned timeoutMs) override
     {
         SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, SMTO_ABORTIFHUNG,
                             timeoutMs, nullptr);
     }
-    void NotifyAssociationsChanged() override { NotifyShell(SHCNE_ASSOCCHANGED, SHCNF_FLUSH); }
+    void NotifyAssociationsChanged() override
+    {
+        using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
+        if (const auto notify = win::FunctionOf<ChangeNotify>(m_shell32.Module(), "SHChangeNotify"))
+            notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
+    }
+
+private:
+    win::BackgroundLibrary m_shell32{L"shell32.dll"};
 };
 
 } // namespace

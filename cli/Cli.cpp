@@ -25,14 +25,6 @@
 namespace brellin {
 namespace {
 
-// Whether the command changes the registry and so ends in the shell's refresh.
-bool WritesRegistry(const CliRequest& request)
-{
-    const bool writer = request.command == CliCommand::Associate || request.command == CliCommand::Unassociate ||
-                        request.command == CliCommand::Restore;
-    return writer && !request.dryRun;
-}
-
 class Cli {
 public:
     Cli(CliEnvironment& env) : m_env(env), m_store(env.store), m_catalogue(BuildCatalogue(env.texts))
@@ -353,8 +345,6 @@ int Cli::Run(const std::vector<std::wstring>& args)
     }
     if (request.errorText != 0)
         return UsageError(request.errorText, request.errorArgument, request.errorArgument2);
-    if (m_env.shell && WritesRegistry(request))
-        m_env.shell->Prepare();
     if (!LoadSettings(request))
         return kExitFailed;
 

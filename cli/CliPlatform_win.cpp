@@ -98,33 +98,10 @@ SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes)
     return SettingsRead::Read;
 }
 
-HMODULE CliShell::Module(Library& library)
-{
-    if (!library.tried) {
-        library.tried = true;
-        library.module.reset(win::LoadSystemLibrary(library.name, m_load));
-    }
-    return library.module.get();
-}
-
-CliShell::~CliShell()
-{
-    if (m_loader.joinable())
-        m_loader.join();
-}
-
-void CliShell::Prepare()
-{
-    if (!m_shell32.tried && !m_loader.joinable())
-        m_loader = std::thread([this] { Module(m_shell32); });
-}
-
 void CliShell::NotifyAssociationsChanged()
 {
-    if (m_loader.joinable())
-        m_loader.join();
     using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
-    if (const auto notify = win::FunctionOf<ChangeNotify>(Module(m_shell32), "SHChangeNotify"))
+    if (const auto notify = win::FunctionOf<ChangeNotify>(m_shell32.Module(), "SHChangeNotify"))
         notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
 }
 

@@ -4,7 +4,6 @@
 #include <windows.h>
 
 #include <string>
-#include <thread>
 
 #include "cli/Cli.h"
 #include "win/Handles.h"
@@ -28,20 +27,15 @@ private:
 
 SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes);
 
-// The shell as brellinc needs it. shell32 is loaded from the
-// system directory at its first use, as the dialog loads them
-// (win::LoadSystemLibrary with `load`), and kept: importing them would cost every
-// start of the program their loading.
+// The shell as brellinc needs it. shell32 is loaded from the system
+// directory as the dialog loads it (win::LoadSystemLibrary with `load`),
+// while the registry is written, and kept: importing it would cost every
+// start of the program its loading.
 class CliShell final : public ShellNotifier {
 public:
-    explicit CliShell(win::LoadLibraryExFunction load = LoadLibraryExW) : m_load(load) {}
-    ~CliShell() override;
-    CliShell(const CliShell&) = delete;
-    CliShell& operator=(const CliShell&) = delete;
+    explicit CliShell(win::LoadLibraryExFunction load = LoadLibraryExW) : m_shell32(L"shell32.dll", load) {}
 
-    // Loads shell32 on a thread of its own while the registry is written:
-    // the loading costs about as much as the whole walk under Wine.
-    void Prepare() override;
+    void Prepare() override { m_shell32.Start(); }
 
     // SHChangeNotify(SHCNE_ASSOCCHANGED): what a script's change needs; the
     // dialog's icon-size broadcasts are left out.
@@ -49,17 +43,7 @@ public:
     void NotifyAssociationsChanged() override;
 
 private:
-    struct Library {
-        explicit Library(const wchar_t* n) : name(n) {}
-        const wchar_t* name;
-        bool tried = false;
-        win::UniqueModule module;
-    };
-    HMODULE Module(Library& library);
-
-    win::LoadLibraryExFunction m_load;
-    Library m_shell32{L"shell32.dll"};
-    std::thread m_loader;
+    win::BackgroundLibrary m_shell32;
 };
 // Into a temporary file beside it, then moved over it: whole or not at all.
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes, long* error);

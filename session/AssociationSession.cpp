@@ -168,6 +168,8 @@ AssociateReport AssociationSession::Write(RegistryStore& target, const std::vect
         report.playerMissing = true;
         return report;
     }
+    if (shell)
+        shell->Prepare();
     report = WalkPlansIn(store, m_fs, m_settings, plans);
 
     const ApplicationInfo info{m_settings.m_mplayerPath, m_catalogue.m_texts.m_textAppDescription};

@@ -17,6 +17,24 @@ HMODULE LoadSystemLibrary(const wchar_t* name, LoadLibraryExFunction load)
     return load(path.c_str(), nullptr, 0);
 }
 
+void BackgroundLibrary::Start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_loader = std::thread([this] { Load(); });
+}
+
+HMODULE BackgroundLibrary::Module()
+{
+    if (!m_started) {
+        m_started = true;
+        Load();
+    }
+    Wait();
+    return m_module.get();
+}
+
 std::wstring SystemErrorText(unsigned long error, const wchar_t* noText, bool trimBlanks)
 {
     std::wstring text;

@@ -7,8 +7,10 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 
 #include "base/WindowsVersion.h"
+#include "win/Handles.h"
 
 namespace win {
 
@@ -40,6 +42,38 @@ Function SystemFunction(const wchar_t* library, const char* name)
 {
     return FunctionOf<Function>(LoadSystemLibrary(library), name);
 }
+
+// A system library (LoadSystemLibrary) that may be loaded on a thread of its
+// own while the caller works on: Module() waits for that loading, or loads
+// the library then when Start() was not called. Loaded once, freed with the
+// object.
+class BackgroundLibrary {
+public:
+    explicit BackgroundLibrary(const wchar_t* name, LoadLibraryExFunction load = LoadLibraryExW)
+        : m_name(name), m_load(load)
+    {
+    }
+    ~BackgroundLibrary() { Wait(); }
+    BackgroundLibrary(const BackgroundLibrary&) = delete;
+    BackgroundLibrary& operator=(const BackgroundLibrary&) = delete;
+
+    void Start();
+    HMODULE Module();
+
+private:
+    void Load() { m_module.reset(LoadSystemLibrary(m_name, m_load)); }
+    void Wait()
+    {
+        if (m_loader.joinable())
+            m_loader.join();
+    }
+
+    const wchar_t* m_name;
+    LoadLibraryExFunction m_load;
+    bool m_started = false;
+    UniqueModule m_module;
+    std::thread m_loader;
+};
 
 // The system's text for an error, without the line breaks at its end (and
 // without trailing blanks when trimBlanks); noText followed by the number
