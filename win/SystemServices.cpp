@@ -1,5 +1,7 @@
 #include "win/SystemServices.h"
 
+#include <system_error>
+
 namespace win {
 
 HMODULE LoadSystemLibrary(const wchar_t* name, LoadLibraryExFunction load)
@@ -21,8 +23,12 @@ void BackgroundLibrary::Start()
 {
     if (m_started)
         return;
-    m_started = true;
-    m_loader = std::thread([this] { Load(); });
+    try {
+        m_loader = std::thread([this] { Load(); });
+        m_started = true;
+    } catch (const std::system_error&) {
+        // No thread to be had: Module() loads it when it is needed.
+    }
 }
 
 HMODULE BackgroundLibrary::Module()
