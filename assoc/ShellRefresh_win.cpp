@@ -19,18 +19,20 @@ public:
         SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS, 0, SMTO_ABORTIFHUNG,
                             timeoutMs, nullptr);
     }
-    void NotifyAssociationsChanged() override
-    {
-        using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
-        if (const auto notify = win::FunctionOf<ChangeNotify>(m_shell32.Module(), "SHChangeNotify"))
-            notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
-    }
+    void NotifyAssociationsChanged() override { brellin::NotifyAssociationsChanged(m_shell32); }
 
 private:
     win::BackgroundLibrary m_shell32{L"shell32.dll"};
 };
 
 } // namespace
+
+void NotifyAssociationsChanged(win::BackgroundLibrary& shell32)
+{
+    using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
+    if (const auto notify = win::FunctionOf<ChangeNotify>(shell32.Module(), "SHChangeNotify"))
+        notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
+}
 
 ShellNotifier& Win32ShellNotifier()
 {

@@ -5,9 +5,14 @@
 
 #include <windows.h>
 
+#include "win/SystemServices.h"
+
 namespace brellin {
 
 ShellNotifier& Win32ShellNotifier();
+// SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH) through shell32 as `shell32`
+// loads it: the dialog's notifier and brellinc's both end here.
+void NotifyAssociationsChanged(win::BackgroundLibrary& shell32);
 // The refresh on the given store (the page's own) with the real shell.
 void RefreshShellIcons(RegistryStore& store); // RefreshShellIcons(store, Win32ShellNotifier())
 

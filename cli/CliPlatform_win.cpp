@@ -1,7 +1,6 @@
 #include "cli/CliPlatform_win.h"
 
 #include <windows.h>
-#include <shlobj.h>
 
 #include <algorithm>
 #include <optional>
@@ -96,13 +95,6 @@ SettingsRead ReadSettingsFile(const std::wstring& path, std::string* bytes)
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) || !ReadWholeFile(path, *bytes))
         return SettingsRead::Unreadable;
     return SettingsRead::Read;
-}
-
-void CliShell::NotifyAssociationsChanged()
-{
-    using ChangeNotify = void(WINAPI*)(LONG, UINT, LPCVOID, LPCVOID);
-    if (const auto notify = win::FunctionOf<ChangeNotify>(m_shell32.Module(), "SHChangeNotify"))
-        notify(SHCNE_ASSOCCHANGED, SHCNF_FLUSH, nullptr, nullptr);
 }
 
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes, long* error)

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "assoc/ShellRefresh_win.h"
 #include "cli/Cli.h"
 #include "win/Handles.h"
 #include "win/SystemServices.h"
@@ -40,7 +41,7 @@ public:
     // SHChangeNotify(SHCNE_ASSOCCHANGED): what a script's change needs; the
     // dialog's icon-size broadcasts are left out.
     void BroadcastSettingChange(unsigned) override {}
-    void NotifyAssociationsChanged() override;
+    void NotifyAssociationsChanged() override { brellin::NotifyAssociationsChanged(m_shell32); }
 
 private:
     win::BackgroundLibrary m_shell32;

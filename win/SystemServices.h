@@ -2,7 +2,7 @@
 // What the programs ask of Windows itself, in one place: system libraries and
 // their functions looked up at run time, the system's error texts, the
 // running version.
-//   static const auto notify = win::SystemFunction<ChangeNotify>(L"shell32.dll", "SHChangeNotify");
+//   static const auto query = win::SystemFunction<Query>(L"shlwapi.dll", "AssocQueryStringW");
 //   MessageBoxW(hwnd, win::SystemErrorText(GetLastError()).c_str(), ...);
 #include <windows.h>
 
